@@ -1,0 +1,38 @@
+# Shared build settings for Ombrix's own targets.
+
+if(OMBRIX_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(OMBRIX_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT OMBRIX_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "OMBRIX_SANITIZE must be empty, address or thread, not '${OMBRIX_SANITIZE}'")
+endif()
+
+# Warnings as errors on our own code only (not on third-party headers).
+function(ombrix_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# A static library from every .cpp in the calling folder (no recursion).
+function(ombrix_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  ombrix_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# A GoogleTest executable from every .cpp in the calling folder, registered with ctest.
+function(ombrix_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  ombrix_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "OMBRIX_DISPLAY=headless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
