@@ -1,0 +1,50 @@
+// The input entry points: what a user's mouse and keyboard do, as calls on the windowing core.
+//
+// The display view turns real input into these calls, and tests make the same calls, so a test
+// of a dialog is a test of what a click does. Each call acts as the user's gesture would: it may
+// send or post messages (WM_COMMAND notifications, WM_HSCROLL, WM_KEYDOWN/WM_CHAR, WM_CLOSE) and
+// returns after the core has handled what the gesture sends synchronously. Posted messages are
+// handled by the target thread's message loop (a running modal dialog's loop included).
+//
+// Threads: call on the thread that owns the window (the UI thread). Each returns FALSE when the
+// window does not exist, is disabled or hidden, or does not take that gesture.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/win/types.h"
+
+namespace ombrix::ui::input {
+
+// Modifier bits for PressKey.
+constexpr UINT MOD_KEY_CONTROL = 0x1;
+constexpr UINT MOD_KEY_SHIFT = 0x2;
+constexpr UINT MOD_KEY_ALT = 0x4;
+
+// A press and release of the left button on a control: push buttons notify BN_CLICKED, automatic
+// check boxes toggle and notify, plain check boxes only notify; a click on an edit or combo box
+// takes the focus.
+BOOL Click(HWND control);
+// Chooses a menu item of the window's menu (or its command bar's menu) by command: WM_COMMAND to
+// the window with the item's ID. FALSE when no such enabled item exists.
+BOOL ClickMenuItem(HWND window, UINT commandId);
+// Types text into the focused control, one character at a time (an edit, a combo's edit field).
+BOOL TypeText(std::u16string_view text);
+// Presses and releases a virtual key with modifiers on the focused window (or the active window):
+// goes through the thread's message queue, so accelerators see it first.
+BOOL PressKey(UINT virtualKey, UINT modifiers = 0);
+// Drags a trackbar's thumb through the positions: WM_HSCROLL with TB_THUMBTRACK for each position,
+// then TB_THUMBPOSITION at the last and TB_ENDTRACK.
+BOOL DragTrackbar(HWND trackbar, std::initializer_list<LONG> positions);
+// Opens or closes a combo box's list (CBN_DROPDOWN / CBN_CLOSEUP); SelectComboItem chooses an item
+// of the open or closed list as a user would (CBN_SELCHANGE, then close-up if it was open).
+BOOL OpenComboList(HWND combo);
+BOOL CloseComboList(HWND combo);
+BOOL SelectComboItem(HWND combo, int index);
+// Moves the keyboard focus (WM_KILLFOCUS / WM_SETFOCUS, CBN_KILLFOCUS / CBN_SETFOCUS).
+BOOL Focus(HWND control);
+// Presses a top-level window's close box: WM_CLOSE to the window.
+BOOL PressCloseBox(HWND window);
+
+}  // namespace ombrix::ui::input

@@ -1,0 +1,62 @@
+// The display view of the windowing core.
+//
+// All window state lives in the core; a view only draws it and turns real input into calls of the
+// input entry points (platform/ui/input.h). A view reads state through the ordinary window API
+// (GetWindowTextW, GetWindowRect, GetParent, IsWindowVisible, SendMessageW with BM_GETCHECK,
+// CB_GETCOUNT, TBM_GETPOS..., the menu functions) from the UI thread, so it needs no access to the
+// core's internals.
+//
+// Threads: every member but Wake and PresentFrame is called on the thread that runs the view (the
+// thread whose GetMessageW first pumped it); Wake and PresentFrame may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace ombrix::ui {
+
+// One RGB24 picture handed from a streaming thread to a window.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
+};
+
+class IWindowView {
+ public:
+  virtual ~IWindowView() = default;
+
+  // Window tree changes. Changed covers geometry, text, style, visibility, enabled state, focus and
+  // any control model (check state, edit text, combo items, trackbar range or position, menu).
+  virtual void WindowCreated(HWND hwnd) = 0;
+  virtual void WindowDestroyed(HWND hwnd) = 0;
+  virtual void WindowChanged(HWND hwnd) = 0;
+
+  // Waits up to timeoutMs (0: just poll) for real input or a Wake, and feeds what arrived through
+  // the input entry points. Returns when something may have been queued for the core.
+  virtual void PumpInput(DWORD timeoutMs) = 0;
+  // Ends a PumpInput wait early. Any thread.
+  virtual void Wake() = 0;
+
+  // Hands a picture to a window; the view draws it scaled to the window's client area on the UI
+  // thread. Any thread; the newest frame replaces one not yet drawn.
+  virtual void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) = 0;
+};
+
+// The view in use for this process, chosen from OMBRIX_DISPLAY the first time it is asked for.
+// Headless when no display is wanted or available. Never null.
+IWindowView& CurrentView();
+
+// Tests may install their own view (null restores the choice from the setting).
+void SetViewForTesting(std::unique_ptr<IWindowView> view);
+
+// The frame last presented to a window in any view, for tests and the headless view; null if none.
+std::shared_ptr<const Frame> LastPresentedFrame(HWND hwnd);
+
+// Presents a frame: remembers it as the window's last frame and hands it to the current view.
+void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame);
+
+}  // namespace ombrix::ui
