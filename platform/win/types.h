@@ -115,6 +115,11 @@ struct RECT {
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
 struct POINT {
   LONG x;
   LONG y;
@@ -184,6 +189,7 @@ constexpr LONG ERROR_PROC_NOT_FOUND = 127;
 constexpr LONG ERROR_ALREADY_EXISTS = 183;
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+constexpr LONG ERROR_KEY_DELETED = 1018;
 constexpr LONG ERROR_TIMEOUT = 1460;
 constexpr LONG ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr LONG ERROR_CLASS_ALREADY_EXISTS = 1410;
