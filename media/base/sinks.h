@@ -1,0 +1,47 @@
+// The sinks' interfaces: IFileSinkFilter and IFileSinkFilter2 (the file a writer writes to), the
+// still image sink's filter interface and the buffering filter's interface.
+#pragma once
+
+#include "media/base/media_types.h"
+
+inline constexpr IID IID_IFileSinkFilter = MakeGuid("{A2104830-7C70-11CF-8BCE-00AA00A3F1A6}");
+inline constexpr IID IID_IFileSinkFilter2 = MakeGuid("{00855B90-CE1B-11D0-BD4F-00A0C911CE86}");
+inline constexpr IID IID_IImageSinkFilter = MakeGuid("{7F12E45F-B224-449E-907A-A18FCA14A579}");
+inline constexpr IID IID_IBufferingFilter = MakeGuid("{6DDBDD08-D2D4-4CDF-82B3-F61E29C14996}");
+
+inline constexpr CLSID CLSID_IMGSinkFilter = MakeGuid("{1D4D3676-96EF-4CD7-A3D7-07FAC0D0C585}");
+
+// IFileSinkFilter2 modes.
+constexpr DWORD AM_FILE_OVERWRITE = 0x1;
+
+struct IFileSinkFilter : IUnknown {
+  // mt may be null.
+  virtual HRESULT SetFileName(LPCWSTR fileName, const AM_MEDIA_TYPE* mt) = 0;
+  // *fileName receives a task-allocator string that the caller frees; mt (optional) is filled.
+  virtual HRESULT GetCurFile(LPWSTR* fileName, AM_MEDIA_TYPE* mt) = 0;
+
+ protected:
+  ~IFileSinkFilter() = default;
+};
+
+struct IFileSinkFilter2 : IFileSinkFilter {
+  virtual HRESULT SetMode(DWORD flags) = 0;
+  virtual HRESULT GetMode(DWORD* flags) = 0;
+
+ protected:
+  ~IFileSinkFilter2() = default;
+};
+
+// The still image sink's own interface. The application only holds it; the sink's methods join it
+// when the sink is built.
+struct IImageSinkFilter : IUnknown {
+ protected:
+  ~IImageSinkFilter() = default;
+};
+
+// The buffering filter's own interface, found downstream of a capture pin. The application only
+// holds it.
+struct IBufferingFilter : IUnknown {
+ protected:
+  ~IBufferingFilter() = default;
+};
