@@ -76,7 +76,8 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR valueName, DWORD* reserved, DWORD* type
 // Stores cbData bytes of data as the value's type and bytes, replacing an existing value.
 LONG RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cbData);
 
-// Deletes the key at subKey below hKey, with all its sub-keys and values.
+// Deletes the key at subKey below hKey, with all its sub-keys and values. subKey must name a key
+// (null or empty: ERROR_INVALID_PARAMETER), so a predefined root can never be deleted.
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR subKey);
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR valueName);
 
