@@ -16,9 +16,19 @@ function(ombrix_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# A folder whose code is still all in headers gets one empty source, so the library exists.
+function(ombrix_nonempty_sources var)
+  if(NOT ${var})
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp)
+    file(WRITE ${empty} "")
+    set(${var} ${empty} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # A static library from every .cpp in the calling folder (no recursion).
 function(ombrix_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  ombrix_nonempty_sources(sources)
   add_library(${name} STATIC ${sources})
   ombrix_defaults(${name})
   target_link_libraries(${name} PUBLIC ${ARGN})
