@@ -1,0 +1,194 @@
+// CCaptureFramework: construction, Cleanup and destruction.
+#include "capture/capture_framework.h"
+
+#include "platform/com/apartment.h"
+#include "platform/kernel/module.h"
+#include "platform/win/wstring.h"
+
+PreloadedLibrary g_PreloadedLibraries[PRELOADED_LIBRARY_COUNT] = {
+    {u"quartz.dll", nullptr},   {u"ddraw.dll", nullptr},    {u"mmtimer.dll", nullptr},
+    {u"wmvdmoe.dll", nullptr},  {u"msdmo.dll", nullptr},    {u"asfparse.dll", nullptr},
+    {u"imaging.dll", nullptr},  {u"zlib.dll", nullptr},     {u"urlmon.dll", nullptr},
+    {u"shlwapi.dll", nullptr},  {u"wininet.dll", nullptr},  {u"ws2.dll", nullptr},
+    {u"iphlpapi.dll", nullptr}, {u"wmvdmod.dll", nullptr},  {u"wmsdmod.dll", nullptr},
+    {u"wmadmod.dll", nullptr},  {u"icm.dll", nullptr},      {u"msrle32.dll", nullptr},
+};
+
+AM_MEDIA_TYPE g_GsmAudioMediaType = {};
+GsmWaveFormat g_GsmWaveFormat = {};
+
+namespace {
+
+constexpr WCHAR kDefaultStillPattern[] = u"test%d.jpg";
+constexpr WCHAR kDefaultVideoPattern[] = u"test%d.asf";
+
+void FillGsmAudioMediaType() {
+  g_GsmWaveFormat.wfx.wFormatTag = WAVE_FORMAT_GSM610;
+  g_GsmWaveFormat.wfx.nChannels = 1;
+  g_GsmWaveFormat.wfx.nSamplesPerSec = 8000;
+  g_GsmWaveFormat.wfx.nAvgBytesPerSec = 1625;
+  g_GsmWaveFormat.wfx.nBlockAlign = 65;
+  g_GsmWaveFormat.wfx.wBitsPerSample = 0;
+  g_GsmWaveFormat.wfx.cbSize = 2;
+  g_GsmWaveFormat.wSamplesPerBlock = 320;
+
+  g_GsmAudioMediaType.majortype = MEDIATYPE_Audio;
+  g_GsmAudioMediaType.subtype = GUID_NULL;
+  g_GsmAudioMediaType.bFixedSizeSamples = TRUE;
+  g_GsmAudioMediaType.bTemporalCompression = FALSE;
+  g_GsmAudioMediaType.lSampleSize = 4096;
+  g_GsmAudioMediaType.formattype = FORMAT_WaveFormatEx;
+  g_GsmAudioMediaType.pUnk = nullptr;
+  g_GsmAudioMediaType.cbFormat = sizeof(GsmWaveFormat);
+  g_GsmAudioMediaType.pbFormat = reinterpret_cast<BYTE*>(&g_GsmWaveFormat);
+}
+
+void LoadPreloadedLibraries() {
+  for (PreloadedLibrary& library : g_PreloadedLibraries)
+    if (!library.hModule) library.hModule = LoadLibraryW(library.pszName);  // null when missing
+}
+
+void FreePreloadedLibraries() {
+  for (PreloadedLibrary& library : g_PreloadedLibraries) {
+    if (library.hModule) FreeLibrary(library.hModule);
+    library.hModule = nullptr;
+  }
+}
+
+}  // namespace
+
+CCaptureFramework::CCaptureFramework() {
+  InitializeCriticalSection(&m_csBufferingStats);
+  WcsCopy(m_szStillFilePattern, FILE_PATTERN_CHARS, kDefaultStillPattern);
+  WcsCopy(m_szVideoFilePattern, FILE_PATTERN_CHARS, kDefaultVideoPattern);
+
+  m_hwndOwner = nullptr;
+  m_rcVideoWindow = {0, 0, 0, 0};
+  m_lDefaultWidth = 0;
+  m_lDefaultHeight = 0;
+  m_dwComponentFlags = 0;
+  m_dwSimultaneousControl = 0;
+  m_nStillFileIndex = -1;
+  m_nVideoFileIndex = 0;
+  m_nSelectedCameraDevice = -1;
+  m_hVerifierModule = nullptr;
+  m_pfnVerifyVideoFile = nullptr;
+  m_bComInitialized = FALSE;
+  m_bGraphReady = FALSE;
+  m_bIntelliConnectColorConverter = FALSE;
+  {
+    ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
+    m_nVideoSamplesProcessed = 0;
+    m_nAudioSamplesProcessed = 0;
+    m_bFileWriteError = FALSE;
+    m_nVideoFramesDropped = 0;
+    m_nAudioFramesDropped = 0;
+    m_bDownstreamError = FALSE;
+    m_bReportBufferingEvents = FALSE;
+    m_bReportAllBufferingEvents = FALSE;
+  }
+  m_nVideoPinCount = 0;
+  m_bDumpGraph = FALSE;
+  m_bPreviewDiagnostics = FALSE;
+  m_bStillDiagnostics = FALSE;
+  m_bCaptureDiagnostics = FALSE;
+  m_bUseGsmAudioFormat = FALSE;
+
+  m_clsidVideoEncoder = CLSID_VideoEncoderDMO;
+  m_clsidAudioEncoder = GUID_NULL;
+  m_guidOutputType = GUID_AsfOutputType;
+
+  FillGsmAudioMediaType();
+  LoadPreloadedLibraries();
+}
+
+CCaptureFramework::~CCaptureFramework() {
+  Cleanup();
+  FreePreloadedLibraries();
+  DeleteCriticalSection(&m_csBufferingStats);
+  // The members then go in reverse order: the recorder, the (empty) holders, the camera list.
+}
+
+void CCaptureFramework::ResetInterfaceHolders() {
+  // The builder and the graph first, so the graph lets go of its filters before they are released.
+  m_pCaptureGraphBuilder.Reset();
+  m_pGraphBuilder.Reset();
+  m_pColorConverter.Reset();
+  m_pSmartTee.Reset();
+  m_pVideoRenderer.Reset();
+  m_pVideoRendererMode.Reset();
+  m_pBasicVideo.Reset();
+  m_pVideoWindow.Reset();
+  m_pVideoCapture.Reset();
+  m_pAudioCapture.Reset();
+  m_pVideoControl.Reset();
+  m_pCameraControl.Reset();
+  m_pDroppedFrames.Reset();
+  m_pVideoProcAmp.Reset();
+  m_pKsPropertySet.Reset();
+  m_pStillStreamConfig.Reset();
+  m_pCaptureStreamConfig.Reset();
+  m_pPreviewStreamConfig.Reset();
+  m_pAudioStreamConfig.Reset();
+  m_pStillFileSink.Reset();
+  m_pCaptureFileSink.Reset();
+  m_pVideoPropertyBag.Reset();
+  m_pAudioPropertyBag.Reset();
+  m_pMediaControl.Reset();
+  m_pMediaEvent.Reset();
+  m_pStillSink.Reset();
+  m_pStillPin.Reset();
+  m_pImageSinkFilter.Reset();
+  m_pHeaderInfo.Reset();
+  m_pVideoEncoder.Reset();
+  m_pMux.Reset();
+  m_pVideoEncoderDMO.Reset();
+  m_pAudioEncoder.Reset();
+  m_pAudioEncoderDMO.Reset();
+  m_pAudioBuffering.Reset();
+  m_pVideoBuffering.Reset();
+}
+
+void CCaptureFramework::ResetBufferingStats() {
+  ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
+  m_nVideoSamplesProcessed = 0;
+  m_nAudioSamplesProcessed = 0;
+  m_bFileWriteError = FALSE;
+  m_nVideoFramesDropped = 0;
+  m_nAudioFramesDropped = 0;
+  m_bDownstreamError = FALSE;
+}
+
+void CCaptureFramework::FreeSavedFormats() {
+  m_pPreviewFormat.reset();
+  m_pStillFormat.reset();
+  m_pCaptureFormat.reset();
+  m_pAudioFormat.reset();
+}
+
+HRESULT CCaptureFramework::Cleanup() {
+  if (m_bComInitialized) {
+    if (m_pVideoWindow) m_pVideoWindow->put_Owner(0);
+    PauseGraph();
+    StopGraph();
+    m_EventRecorder.Stop();
+    ResetInterfaceHolders();
+    CoUninitialize();
+    m_bComInitialized = FALSE;
+  }
+  FreeSavedFormats();
+  m_hwndOwner = nullptr;
+  m_rcVideoWindow = {0, 0, 0, 0};
+  m_lDefaultWidth = 0;
+  m_lDefaultHeight = 0;
+  m_dwComponentFlags = 0;
+  m_dwSimultaneousControl = 0;
+  ResetBufferingStats();
+  m_bGraphReady = FALSE;
+  if (m_hVerifierModule) {
+    FreeLibrary(m_hVerifierModule);
+    m_hVerifierModule = nullptr;
+    m_pfnVerifyVideoFile = nullptr;
+  }
+  return S_OK;
+}
