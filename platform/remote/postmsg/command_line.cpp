@@ -1,0 +1,199 @@
+#include "platform/remote/postmsg/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/remote/wire/message_table.h"
+
+namespace ombrix::remote::postmsg {
+
+namespace {
+
+constexpr double kMaxWaitSeconds = 24 * 3600;
+
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A non-negative number of seconds, fractions allowed.
+std::optional<double> ParseSeconds(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value) || value > kMaxWaitSeconds) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint32_t> ParseMessage(const std::string& text) {
+  if (auto named = MessageByName(text)) return named;
+  const auto number = ParseUnsigned(text);
+  if (!number || *number > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(*number);
+}
+
+std::optional<Parameter> ParseParameter(const std::string& text) {
+  if (!text.empty() && text[0] == '@') {
+    auto target = ParseTarget(std::string_view(text).substr(1));
+    if (!target) return std::nullopt;
+    return Parameter{*target};
+  }
+  auto number = ParseNumber(text);
+  if (!number) return std::nullopt;
+  return Parameter{*number};
+}
+
+UsageError Usage(std::string message) { return {std::move(message) + " (try postmsg --help)"}; }
+
+// Checks that the message can be delivered as asked, before anything is contacted.
+std::optional<UsageError> CheckMarshalling(const Command& command) {
+  switch (MarshalOf(command.message)) {
+    case Marshal::Pointer:
+      return Usage("message " + std::to_string(command.message) + " carries a pointer and cannot cross processes");
+    case Marshal::TextOut:
+      if (!command.send) return Usage("this message returns text: use --send");
+      break;
+    case Marshal::TextIn:
+    case Marshal::Plain:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ParseNumber(std::string_view text) {
+  if (text.empty() || text[0] != '-') return ParseUnsigned(text);
+  const auto magnitude = ParseUnsigned(text.substr(1));
+  constexpr std::uint64_t kLargestNegative = std::uint64_t{1} << 63;
+  if (!magnitude || *magnitude > kLargestNegative) return std::nullopt;
+  return ~*magnitude + 1;
+}
+
+std::optional<TargetSpec> ParseTarget(std::string_view text) {
+  TargetSpec spec;
+  if (const auto slash = text.rfind('/'); slash != std::string_view::npos) {
+    const auto id = ParseUnsigned(text.substr(slash + 1));
+    if (id && *id <= std::numeric_limits<std::uint32_t>::max()) {
+      spec.childId = static_cast<std::uint32_t>(*id);
+      text = text.substr(0, slash);
+    }
+  }
+  if (!text.empty() && text[0] == '@') {
+    const auto handle = ParseUnsigned(text.substr(1));
+    if (!handle || *handle == 0) return std::nullopt;
+    spec.handle = handle;
+  } else {
+    spec.name = std::string(text);
+  }
+  if (!spec.handle && spec.name.empty()) return std::nullopt;
+  return spec;
+}
+
+std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
+  Command command;
+  command.kind = Command::Kind::Deliver;
+  bool list = false;
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      command.kind = Command::Kind::Help;
+      return command;
+    }
+    if (arg == "--list") {
+      list = true;
+    } else if (arg == "--send") {
+      command.send = true;
+    } else if (arg == "--wait") {
+      if (i + 1 == args.size()) return Usage("--wait needs a number of seconds");
+      const auto seconds = ParseSeconds(args[++i]);
+      if (!seconds) return Usage("--wait needs a number of seconds, not '" + args[i] + "'");
+      command.waitSeconds = *seconds;
+    } else if (arg == "--") {
+      ++i;
+      break;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      return Usage("unknown option '" + arg + "'");
+    } else {
+      break;
+    }
+  }
+  const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (list) {
+    if (!rest.empty() || command.send || command.waitSeconds > 0) return Usage("--list takes nothing else");
+    command.kind = Command::Kind::List;
+    return command;
+  }
+  if (rest.size() < 2) return Usage("give a TARGET and a MSG, or --list");
+  if (rest.size() > 4) return Usage("too many arguments");
+
+  const auto target = ParseTarget(rest[0]);
+  if (!target) return Usage("bad TARGET '" + rest[0] + "'");
+  command.target = *target;
+  const auto message = ParseMessage(rest[1]);
+  if (!message) return Usage("unknown MSG '" + rest[1] + "'");
+  command.message = *message;
+  if (rest.size() > 2) {
+    const auto wParam = ParseParameter(rest[2]);
+    if (!wParam) return Usage("bad WPARAM '" + rest[2] + "'");
+    command.wParam = *wParam;
+  }
+  const bool textInLParam = MarshalOf(command.message) == Marshal::TextIn;
+  if (textInLParam) command.lParam = rest.size() > 3 ? rest[3] : std::string();
+  if (rest.size() > 3 && !textInLParam) {
+    const auto lParam = ParseParameter(rest[3]);
+    if (!lParam) return Usage("bad LPARAM '" + rest[3] + "'");
+    command.lParam = *lParam;
+  }
+  if (auto error = CheckMarshalling(command)) return *error;
+  return command;
+}
+
+std::string_view HelpText() {
+  return R"(usage: postmsg --list
+       postmsg [--wait SEC] [--send] TARGET MSG [WPARAM [LPARAM]]
+
+Posts or sends a window message to a window of a running program of your user.
+
+  --list     print the top-level windows, one a line: HWND<TAB>CLASS<TAB>TITLE
+             (newest first; HWND is valid within its own process)
+  TARGET     a top-level window by class or title, the newest match first
+             (e.g. "OMBRIX", "#32770", "Capture Pin"), or @HWND as --list printed it;
+             TARGET/ID is that window's child control with the ID ("CaptureParameters/1002")
+  MSG        a number (decimal or 0x...) or a name: WM_COMMAND WM_CLOSE WM_SETTEXT
+             WM_GETTEXT WM_GETTEXTLENGTH WM_HSCROLL WM_VSCROLL WM_KEYDOWN WM_KEYUP WM_CHAR
+             WM_NULL WM_USER BM_CLICK BM_GETCHECK BM_SETCHECK CB_GETCOUNT CB_GETCURSEL
+             CB_SETCURSEL CB_GETLBTEXT CB_GETLBTEXTLEN CB_SHOWDROPDOWN TBM_GETPOS
+             TBM_SETPOS TBM_GETRANGEMIN TBM_GETRANGEMAX EM_LIMITTEXT
+  WPARAM, LPARAM
+             numbers (decimal, -decimal or 0x...), default 0; @TARGET stands for that
+             window's handle (found in the same process as TARGET)
+  --send     send instead of post: wait for the window to handle it and print the result on
+             one line; for WM_GETTEXT and CB_GETLBTEXT print the text instead
+  --wait SEC wait up to SEC seconds for TARGET to appear
+  --help     this text
+
+Text:  WM_SETTEXT takes its text as LPARAM (UTF-8) and is always delivered as a send, even
+       without --send, so the text is alive while the window reads it. WM_GETTEXT and
+       CB_GETLBTEXT need --send; the program supplies the buffer (WM_GETTEXT's WPARAM, if given,
+       caps it in characters, terminator included), and the text comes back as UTF-8;
+       CB_GETLBTEXT of a missing item prints -1. Other standard messages whose parameters
+       point into memory (WM_NOTIFY, WM_COPYDATA, CB_ADDSTRING...) are refused.
+
+Exit:  0 delivered; 1 no such window, it went away, or it did not answer a send within 5 s;
+       2 bad usage.
+)";
+}
+
+}  // namespace ombrix::remote::postmsg

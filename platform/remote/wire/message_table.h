@@ -1,0 +1,43 @@
+// Window messages by name, and how each may cross between processes.
+//
+// Numbers are the platform's documented message values. A message whose parameters carry a
+// pointer cannot be passed through as a number: the few that carry text are marshalled (text in
+// for WM_SETTEXT, text out for WM_GETTEXT and CB_GETLBTEXT); the other standard pointer-carrying
+// system messages are refused. Messages from WM_USER up belong to the window's class and pass
+// through as numbers. Constant tables; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace ombrix::remote {
+
+enum class Marshal : std::uint8_t {
+  Plain,    // wParam and lParam are numbers or window handles
+  TextIn,   // lParam is text the server keeps alive for the call (a post becomes a send)
+  TextOut,  // the server supplies the buffer and returns its text; needs a send
+  Pointer,  // a parameter points into the sender's memory: refused
+};
+
+struct MessageName {
+  std::string_view name;
+  std::uint32_t number;
+};
+
+namespace message {
+constexpr std::uint32_t kSetText = 0x000C;
+constexpr std::uint32_t kGetText = 0x000D;
+constexpr std::uint32_t kGetTextLength = 0x000E;
+constexpr std::uint32_t kComboGetItemText = 0x0148;
+constexpr std::uint32_t kComboGetItemTextLength = 0x0149;
+constexpr std::uint32_t kFirstClassMessage = 0x0400;  // WM_USER
+}  // namespace message
+
+// Every known name, in table order.
+std::span<const MessageName> MessageNames();
+std::optional<std::uint32_t> MessageByName(std::string_view name);
+Marshal MarshalOf(std::uint32_t message);
+
+}  // namespace ombrix::remote
