@@ -1,0 +1,15 @@
+// The graph start-up sequence the main window runs after creating itself (and again after the
+// Capture Parameters dialog): build the capture graph below the command bar, run it, count the
+// capabilities and hand the file-name patterns to the framework. Main window's thread only.
+#pragma once
+
+#include "platform/win/types.h"
+
+namespace ombrix::app {
+
+// The rectangle handed to Init: only its top (the command bar's height) is used.
+RECT VideoWindowRect();
+
+void RunGraphStartupSequence();
+
+}  // namespace ombrix::app

@@ -1,0 +1,99 @@
+#include "app/main_window.h"
+
+#include <iterator>
+
+#include "app/app_globals.h"
+#include "app/graph_startup.h"
+#include "app/resources/resource_ids.h"
+#include "platform/kernel/debug_output.h"
+#include "platform/ui/command_bar.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+#include "platform/win/wstring.h"
+
+namespace {
+
+void CreateCommandBar(HWND hwnd) {
+  g_hCommandBar = CommandBar_Create(g_hInstance, hwnd, IDC_COMMAND_BAR);
+  CommandBar_InsertMenubar(g_hCommandBar, g_hInstance, IDR_MAIN_MENU, 0);
+  CommandBar_AddAdornments(g_hCommandBar, 0, 0);
+  InitCommonControls();
+  g_CommandBarHeight = CommandBar_Height(g_hCommandBar);
+}
+
+LRESULT OnCreate(HWND hwnd) {
+  CreateCommandBar(hwnd);
+
+  WCHAR** names = nullptr;
+  LONG count = 0;
+  if (FAILED(g_CaptureFramework.GetDriverList(&names, &count)))
+    NKDbgPrintfW(u"Vantrel: Retrieving the driver list failed.");
+  // Camera 0 is always the start-up camera, whatever discovery chose.
+  g_CaptureFramework.SelectCameraDevice(0);
+
+  g_ComponentFlags = DEFAULT_COMPONENT_FLAGS;
+  WcsCopy(g_StillFilePattern, FILE_PATTERN_CHARS, DEFAULT_STILL_FILE_PATTERN);
+  WcsCopy(g_VideoFilePattern, FILE_PATTERN_CHARS, DEFAULT_VIDEO_FILE_PATTERN);
+
+  if (!g_GraphInitialized) ombrix::app::RunGraphStartupSequence();
+  return 0;  // the window is created whatever happened above
+}
+
+void OnExit(HWND hwnd) { DestroyWindow(hwnd); }
+void OnCtrlA(HWND) {}
+
+struct CommandEntry {
+  WORD command;
+  void (*handler)(HWND hwnd);
+};
+
+// Commands 32771-32779 join this table with the dialogs and operations that serve them.
+constexpr CommandEntry kCommands[] = {
+    {IDM_EXIT, OnExit},
+    {IDM_CTRL_A, OnCtrlA},
+};
+
+LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const WORD command = LOWORD(wParam);
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.command == command) {
+      entry.handler(hwnd);
+      break;
+    }
+  }
+  // Every command, handled or not, goes on to the default procedure.
+  return DefWindowProcW(hwnd, WM_COMMAND, wParam, lParam);
+}
+
+LRESULT OnPaint(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  return DefWindowProcW(hwnd, WM_PAINT, wParam, lParam);
+}
+
+LRESULT OnDestroy() {
+  if (FAILED(g_CaptureFramework.Cleanup()))
+    NKDbgPrintfW(u"Vantrel: Failed to clean up the previously running capture graph.");
+  CommandBar_Destroy(g_hCommandBar);
+  PostQuitMessage(0);
+  return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(hwnd);
+    case WM_COMMAND:
+      return OnCommand(hwnd, wParam, lParam);
+    case WM_PAINT:
+      return OnPaint(hwnd, wParam, lParam);
+    case WM_DESTROY:
+      return OnDestroy();
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}

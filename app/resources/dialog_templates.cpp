@@ -1,0 +1,197 @@
+// Dialog templates 149-152, geometry in dialog units.
+#include <array>
+
+#include "app/resources/app_resources.h"
+#include "app/resources/resource_ids.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+namespace ombrix::app {
+namespace {
+
+using ombrix::ui::DialogItemTemplate;
+using ombrix::ui::DialogTemplate;
+
+constexpr WORD IDC_STATIC_TEXT = 0xFFFF;  // labels nobody addresses
+constexpr DWORD kVisibleChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kPropertyDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD kPlainDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+
+DialogItemTemplate Label(const char16_t* text, WORD id, short x, short y, short cx, short cy, DWORD align = SS_LEFT) {
+  return {u"", ombrix::ui::kStaticAtom, text, id, kVisibleChild | align, 0, x, y, cx, cy};
+}
+DialogItemTemplate Button(const char16_t* text, WORD id, DWORD kind, short x, short y, short cx, short cy) {
+  return {u"", ombrix::ui::kButtonAtom, text, id, kVisibleChild | WS_TABSTOP | kind, 0, x, y, cx, cy};
+}
+DialogItemTemplate Edit(WORD id, short x, short y, short cx, short cy) {
+  return {u"", ombrix::ui::kEditAtom, u"", id, kVisibleChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, x, y, cx, cy};
+}
+DialogItemTemplate Combo(WORD id, DWORD style, short x, short y, short cx, short cy) {
+  return {u"", ombrix::ui::kComboBoxAtom, u"", id, WS_CHILD | WS_TABSTOP | WS_VSCROLL | style, 0, x, y, cx, cy};
+}
+DialogItemTemplate Trackbar(WORD id, short x, short y, short cx, short cy) {
+  return {TRACKBAR_CLASSW, 0, u"", id, kVisibleChild | WS_TABSTOP | TBS_BOTH | TBS_NOTICKS, 0, x, y, cx, cy};
+}
+
+// One row of a camera property dialog: label, trackbar, value box and Auto box.
+struct PropertyRowLayout {
+  const char16_t* label;
+  WORD trackbarId;
+  WORD valueBoxId;
+  WORD autoBoxId;
+};
+
+// What differs between the two property dialogs' layouts.
+struct PropertyDialogLayout {
+  const char16_t* caption;
+  short cx;
+  short cy;
+  std::array<short, 8> rowTops;
+  std::array<PropertyRowLayout, 8> rows;
+  short autoBoxX;
+  short autoBoxCy;
+  short autoHeadX;
+  bool centredHeads;
+  std::array<WORD, 4> buttonIds;      // Default, OK, Cancel, Apply
+  std::array<POINT, 4> buttonOrigins;
+};
+
+constexpr PropertyDialogLayout kVideoPropertiesLayout = {
+    u"Camera Video  Properties",
+    291,
+    142,
+    {13, 25, 38, 51, 64, 78, 91, 105},
+    {{{u"Brightness", 1038, 1165, 1166},
+      {u"Contrast", 1023, 1157, 1126},
+      {u"Hue", 1039, 1158, 1127},
+      {u"Saturation", 1041, 1159, 1130},
+      {u"Sharpness", 1024, 1161, 1128},
+      {u"Gamma", 1025, 1160, 1132},
+      {u"WhiteBalance", 1036, 1162, 1134},
+      {u"Backlight Comp", 1035, 1163, 1136}}},
+    269,
+    11,
+    261,
+    true,
+    {1148, 1013, 1150, 1151},
+    {{{21, 120}, {86, 120}, {150, 120}, {221, 119}}},
+};
+
+constexpr PropertyDialogLayout kCameraPropertiesLayout = {
+    u"Camera Control  Properties",
+    283,
+    134,
+    {11, 23, 36, 49, 61, 73, 85, 98},
+    {{{u"Pan", 1167, 1174, 1182},
+      {u"Tilt", 1168, 1175, 1183},
+      {u"Roll", 1169, 1176, 1184},
+      {u"Zoom", 1040, 1177, 1185},
+      {u"Iris", 1170, 1178, 1186},
+      {u"Exposure", 1171, 1179, 1187},
+      {u"Focus", 1172, 1180, 1188},
+      {u"Flash", 1173, 1181, 1189}}},
+    261,
+    13,
+    253,
+    false,
+    {1190, 1191, 1192, 1193},
+    {{{25, 111}, {90, 111}, {154, 111}, {217, 111}}},
+};
+
+DialogTemplate PropertyDialog(const PropertyDialogLayout& layout) {
+  DialogTemplate dialog;
+  dialog.style = kPropertyDialogStyle;
+  dialog.cx = layout.cx;
+  dialog.cy = layout.cy;
+  dialog.caption = layout.caption;
+  dialog.fontName = u"Microsoft Sans Serif";
+  dialog.pointSize = 8;
+  const DWORD headAlign = layout.centredHeads ? SS_CENTER : SS_LEFT;
+  for (size_t i = 0; i < layout.rows.size(); ++i) {
+    const PropertyRowLayout& row = layout.rows[i];
+    const short top = layout.rowTops[i];
+    dialog.items.push_back(Label(row.label, IDC_STATIC_TEXT, 7, top, 46, 8));
+    dialog.items.push_back(Trackbar(row.trackbarId, 55, top, 148, 11));
+    dialog.items.push_back(Edit(row.valueBoxId, 218, top, 29, 12));
+    dialog.items.push_back(Button(u"", row.autoBoxId, BS_AUTOCHECKBOX, layout.autoBoxX, top, 14, layout.autoBoxCy));
+  }
+  dialog.items.push_back(Label(u"Value", IDC_STATIC_TEXT, 218, 1, 19, 8, headAlign));
+  dialog.items.push_back(Label(u"Auto", IDC_STATIC_TEXT, layout.autoHeadX, 0, 22, 8, headAlign));
+  constexpr const char16_t* kButtonTexts[4] = {u"Default", u"OK", u"Cancel", u"Apply"};
+  for (size_t i = 0; i < 4; ++i) {
+    const POINT origin = layout.buttonOrigins[i];
+    dialog.items.push_back(Button(kButtonTexts[i], layout.buttonIds[i], BS_PUSHBUTTON, static_cast<short>(origin.x),
+                                  static_cast<short>(origin.y), 50, 14));
+  }
+  return dialog;
+}
+
+DialogTemplate CapturePinDialog() {
+  DialogTemplate dialog;
+  dialog.style = kPropertyDialogStyle;
+  dialog.cx = 228;
+  dialog.cy = 116;
+  dialog.caption = u"Capture Pin";
+  dialog.fontName = u"MS Shell Dlg";
+  dialog.pointSize = 8;
+  // The colour-space and still-size rows are never shown.
+  DialogItemTemplate colourLabel = Label(u"Color Space/Compression", IDC_STATIC_TEXT, 16, 43, 82, 8);
+  DialogItemTemplate stillLabel = Label(u"Still Output Size", IDC_STATIC_TEXT, 16, 67, 73, 8);
+  colourLabel.style &= ~WS_VISIBLE;
+  stillLabel.style &= ~WS_VISIBLE;
+  dialog.items = {
+      Button(u"OK", 1197, BS_DEFPUSHBUTTON, 19, 90, 34, 14),
+      Button(u"Cancel", 1196, BS_PUSHBUTTON, 77, 90, 34, 14),
+      Button(u"Apply", 3, BS_PUSHBUTTON, 135, 90, 34, 14),
+      Label(u"Capture Output Size", IDC_STATIC_TEXT, 16, 19, 73, 8),
+      Combo(1201, WS_VISIBLE | CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT, 119, 19, 101, 121),
+      colourLabel,
+      Combo(1199, CBS_DROPDOWN | CBS_SORT, 119, 43, 73, 36),
+      stillLabel,
+      Combo(1202, CBS_DROPDOWN, 119, 67, 59, 42),
+  };
+  return dialog;
+}
+
+DialogTemplate CaptureParametersDialog() {
+  DialogTemplate dialog;
+  dialog.style = kPlainDialogStyle;
+  dialog.cx = 139;
+  dialog.cy = 162;
+  dialog.caption = u"CaptureParameters";
+  dialog.fontName = u"MS Shell Dlg";
+  dialog.pointSize = 8;
+  dialog.items = {
+      Label(u"Driver", 1014, 6, 5, 20, 8),
+      Combo(1010, WS_VISIBLE | CBS_DROPDOWN, 37, 3, 101, 30),
+      Label(u"Still", 1015, 6, 25, 12, 8),
+      Edit(1011, 37, 21, 101, 14),
+      Label(u"Stream", 1016, 6, 43, 24, 8),
+      Edit(1012, 37, 41, 101, 14),
+      Button(u"VideoCapture", 1002, BS_AUTOCHECKBOX, 5, 65, 59, 10),
+      Button(u"AudioCapture", 1006, BS_AUTOCHECKBOX, 76, 66, 60, 10),
+      Button(u"Video Encoder", 1003, BS_AUTOCHECKBOX, 5, 81, 61, 10),
+      Button(u"Audio Encoder", 1007, BS_AUTOCHECKBOX, 76, 81, 62, 10),
+      Button(u"Still Image Sink", 1001, BS_AUTOCHECKBOX, 5, 97, 63, 10),
+      Button(u"Intelliconnect", 1008, BS_CHECKBOX, 76, 97, 59, 10),  // plain: never toggles itself
+      Button(u"File Mux", 1005, BS_AUTOCHECKBOX, 5, 113, 42, 10),
+      Button(u"SimulControl", 1009, BS_AUTOCHECKBOX, 76, 113, 55, 10),
+      Button(u"VideoRenderer", 1000, BS_AUTOCHECKBOX, 5, 127, 63, 10),
+      Button(u"OK", 1013, BS_PUSHBUTTON, 53, 145, 50, 14),
+  };
+  return dialog;
+}
+
+}  // namespace
+
+std::vector<ombrix::ui::DialogResource> DialogTemplates() {
+  return {
+      {IDD_VIDEO_PROPERTIES, PropertyDialog(kVideoPropertiesLayout)},
+      {IDD_CAMERA_PROPERTIES, PropertyDialog(kCameraPropertiesLayout)},
+      {IDD_CAPTURE_PIN, CapturePinDialog()},
+      {IDD_CAPTURE_PARAMETERS, CaptureParametersDialog()},
+  };
+}
+
+}  // namespace ombrix::app
