@@ -133,6 +133,11 @@ class DeviceManager {
     return previous;
   }
 
+  void Reset() {
+    std::lock_guard lock(mutex_);
+    tables_.clear();
+  }
+
   void Change(const GUID& deviceClass, std::u16string_view name, bool attached) {
     std::lock_guard lock(mutex_);
     std::vector<DeviceEntry>& table = TableLocked(deviceClass);
@@ -189,6 +194,8 @@ DeviceTableOverride::~DeviceTableOverride() { DeviceManager::Instance().Replace(
 void AnnounceDeviceArrival(const GUID& deviceClass, std::u16string_view name) {
   DeviceManager::Instance().Change(deviceClass, name, true);
 }
+
+void ResetDeviceTables() { DeviceManager::Instance().Reset(); }
 
 void AnnounceDeviceRemoval(const GUID& deviceClass, std::u16string_view name) {
   DeviceManager::Instance().Change(deviceClass, name, false);

@@ -76,6 +76,9 @@ class DeviceTableOverride {
 // A device arrives: it joins the end of the class's table and a record (fAttached TRUE) goes to
 // every queue that asked for that class.
 void AnnounceDeviceArrival(const GUID& deviceClass, std::u16string_view name);
+// Drops every class's table (overrides aside), so the next use builds it again from the settings.
+void ResetDeviceTables();
+
 // A device leaves: it is removed from the table and a record with fAttached FALSE goes out.
 void AnnounceDeviceRemoval(const GUID& deviceClass, std::u16string_view name);
 

@@ -35,3 +35,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   int index = ombrix::kernel::WaitForObjects(objects, waitAll != FALSE, deadline);
   return index < 0 ? WAIT_TIMEOUT : WAIT_OBJECT_0 + static_cast<DWORD>(index);
 }
+
+namespace ombrix::kernel::testing {
+
+size_t WaiterCount(HANDLE handle) {
+  std::shared_ptr<KernelObject> object = LookupHandle(handle);
+  if (!object) return 0;
+  std::lock_guard lock(ObjectLock());
+  return object->WaitersLocked().size();
+}
+
+}  // namespace ombrix::kernel::testing

@@ -29,3 +29,11 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // only then consumes the auto-reset ones) of 1..MAXIMUM_WAIT_OBJECTS handles.
 // WAIT_FAILED with ERROR_INVALID_PARAMETER for a bad count, ERROR_INVALID_HANDLE for a bad handle.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+
+namespace ombrix::kernel::testing {
+
+// How many threads are blocked in a wait on the handle's object right now (0 for a bad handle),
+// so a test can tell that a waiter has reached its wait before it signals.
+size_t WaiterCount(HANDLE handle);
+
+}  // namespace ombrix::kernel::testing
