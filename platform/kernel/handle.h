@@ -32,8 +32,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 
 namespace ombrix::kernel::testing {
 
-// How many threads are blocked in a wait on the handle's object right now (0 for a bad handle),
-// so a test can tell that a waiter has reached its wait before it signals.
+// How many threads are blocked in WaitForSingleObject/WaitForMultipleObjects on the handle's
+// object right now (0 for a bad handle; a ReadMsgQueue blocked on its own time-out is not
+// counted), so a test can tell that a waiter has reached its wait before it signals.
 size_t WaiterCount(HANDLE handle);
 
 }  // namespace ombrix::kernel::testing

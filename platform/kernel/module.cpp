@@ -281,6 +281,9 @@ HMODULE LoadLibraryW(LPCWSTR name) {
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
+  // Ordinals travel as small pointer values; no module here exports by ordinal, and the value
+  // must never be read as a string.
+  if (procName && IS_INTRESOURCE(procName)) procName = nullptr;
   bool known = false;
   FARPROC entry = ModuleTable::Instance().Find(module, procName, known);
   if (!known) return ombrix::kernel::InvalidHandle<FARPROC>(nullptr);
@@ -289,7 +292,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
 }
 
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName) {
-  if (!procName) return GetProcAddress(module, static_cast<LPCSTR>(nullptr));
+  if (!procName || IS_INTRESOURCE(procName)) return GetProcAddress(module, static_cast<LPCSTR>(nullptr));
   return GetProcAddress(module, WideToUtf8(procName).c_str());
 }
 

@@ -21,8 +21,8 @@ using FARPROC = INT_PTR (*)();
 HMODULE LoadLibraryW(LPCWSTR name);
 inline HMODULE LoadLibrary(LPCWSTR name) { return LoadLibraryW(name); }
 
-// The exported entry point, or null with ERROR_PROC_NOT_FOUND (ERROR_INVALID_HANDLE for a module
-// that is not loaded).
+// The exported entry point, or null with ERROR_PROC_NOT_FOUND (also for an ordinal: exports are
+// found by name only), or ERROR_INVALID_HANDLE for a module that is not loaded.
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 inline FARPROC GetProcAddress(HMODULE module, LPCWSTR procName) {

@@ -72,6 +72,10 @@ TEST(BuiltInModule, RegisteredExportsAreFoundByEitherName) {
   EXPECT_EQ(GetProcAddressW(module, u"Seventeen"), &SeventeenEntry);
   EXPECT_EQ(GetProcAddress(module, "seventeen"), nullptr) << "export names are case-sensitive";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  // An ordinal is a small number in the name pointer; it must not be read as text.
+  EXPECT_EQ(GetProcAddress(module, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(5))), nullptr);
+  EXPECT_EQ(GetProcAddressW(module, reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(5))), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
   FreeLibrary(module);
   EXPECT_EQ(GetProcAddress(module, "Seventeen"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
