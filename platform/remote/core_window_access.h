@@ -4,7 +4,7 @@
 // window's own thread runs its procedure (sends wait for its message loop, a modal one included).
 #pragma once
 
-#include "platform/remote/window_access.h"
+#include "platform/remote/server/window_access.h"
 
 namespace ombrix::remote {
 

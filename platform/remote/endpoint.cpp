@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/remote/core_window_access.h"
-#include "platform/remote/server.h"
+#include "platform/remote/server/server.h"
 #include "platform/remote/wire/socket_folder.h"
 
 namespace ombrix::remote {

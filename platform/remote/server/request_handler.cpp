@@ -1,4 +1,4 @@
-#include "platform/remote/request_handler.h"
+#include "platform/remote/server/request_handler.h"
 
 #include <algorithm>
 #include <string>

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "platform/remote/window_access.h"
+#include "platform/remote/server/window_access.h"
 #include "platform/remote/wire/protocol.h"
 
 namespace ombrix::remote {

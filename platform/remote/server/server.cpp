@@ -1,4 +1,4 @@
-#include "platform/remote/server.h"
+#include "platform/remote/server/server.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,6 +32,7 @@ void Server::Stop() {
   const char byte = 1;
   (void)!write(wakeWrite_, &byte, 1);
   thread_.join();
+  listener_ = UnixSocket();  // later clients are refused at once instead of waiting in the backlog
 }
 
 void Server::Run() {

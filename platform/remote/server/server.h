@@ -17,8 +17,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/remote/request_handler.h"
-#include "platform/remote/window_access.h"
+#include "platform/remote/server/request_handler.h"
+#include "platform/remote/server/window_access.h"
 #include "platform/remote/wire/unix_socket.h"
 
 namespace ombrix::remote {
@@ -38,7 +38,7 @@ class Server {
 
   // False when the thread could not be set up (the server then serves nothing).
   bool Running() const { return thread_.joinable(); }
-  // Idempotent.
+  // Ends the thread and closes the listening socket. Idempotent.
   void Stop();
 
  private:

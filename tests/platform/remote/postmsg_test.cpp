@@ -1,0 +1,254 @@
+#include "platform/remote/postmsg/run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <future>
+#include <sstream>
+
+#include "fake_windows.h"
+#include "platform/remote/server/server.h"
+#include "platform/remote/wire/socket_folder.h"
+#include "temp_folder.h"
+
+namespace ombrix::remote::postmsg {
+namespace {
+
+using remote::testing::FakeWindows;
+using remote::testing::H;
+using remote::testing::TempFolder;
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+Outcome Postmsg(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunPostmsg(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+// A process stand-in: a server on "<pid>.sock" in the user's socket folder over fake windows.
+struct FakeProcess {
+  FakeProcess(const std::filesystem::path& folder, pid_t pid) : path(SocketPath(folder, pid)) {
+    std::string error;
+    UnixSocket listener = UnixSocket::Listen(path, &error);
+    EXPECT_TRUE(listener.Valid()) << error;
+    ServerOptions options;
+    options.allowedUid = geteuid();
+    server = std::make_unique<Server>(std::move(listener), windows, options);
+  }
+  ~FakeProcess() {
+    server.reset();
+    unlink(path.c_str());
+  }
+  std::filesystem::path path;
+  FakeWindows windows;
+  std::unique_ptr<Server> server;
+};
+
+class PostmsgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    if (saved) savedRuntime_ = saved;
+    setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
+    folder = SocketFolder();
+    ASSERT_EQ(PrepareSocketFolder(folder, true), "");
+    self = std::make_unique<FakeProcess>(folder, getpid());
+    self->windows.AddTopLevel(0x10, "OMBRIX", "Ombrix");
+    self->windows.AddTopLevel(0x20, "#32770", "Capture\tPin");
+    self->windows.AddChild(0x20, 1002, 0x21);
+    self->windows.SetText(0x21, u"\u00E9t\u00E9");
+  }
+  void TearDown() override {
+    self.reset();
+    if (savedRuntime_) {
+      setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+  TempFolder temp;
+  std::filesystem::path folder;
+  std::unique_ptr<FakeProcess> self;
+
+ private:
+  std::optional<std::string> savedRuntime_;
+};
+
+TEST_F(PostmsgTest, ListsWindowsOneALine) {
+  const Outcome run = Postmsg({"--list"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
+}
+
+TEST_F(PostmsgTest, DeliversToEachFormOfTarget) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint64_t hwnd;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  const Case cases[] = {
+      {{"OMBRIX", "WM_COMMAND", "32775"}, 0x10, 32775, 0},
+      {{"Capture\tPin", "0x111", "0x10", "-1"}, 0x20, 0x10, -1},
+      {{"@0x10", "WM_CLOSE"}, 0x10, 0, 0},
+      {{"#32770/1002", "BM_CLICK"}, 0x21, 0, 0},
+      {{"OMBRIX", "WM_COMMAND", "1002", "@#32770/1002"}, 0x10, 1002, 0x21},
+      {{"--", "@0x20", "WM_COMMAND", "@OMBRIX"}, 0x20, 0x10, 0},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = self->windows.Calls().size();
+    const Outcome run = Postmsg(c.args);
+    ASSERT_EQ(run.exitCode, 0) << c.args[0] << ": " << run.err;
+    EXPECT_EQ(run.out, "");
+    const auto calls = self->windows.Calls();
+    ASSERT_EQ(calls.size(), before + 1) << c.args[0];
+    EXPECT_FALSE(calls.back().sent);
+    EXPECT_EQ(calls.back().hwnd, H(c.hwnd)) << c.args[0];
+    EXPECT_EQ(calls.back().wParam, c.wParam) << c.args[0];
+    EXPECT_EQ(calls.back().lParam, c.lParam) << c.args[0];
+  }
+}
+
+TEST_F(PostmsgTest, SendPrintsTheResultOrTheText) {
+  self->windows.SetResult(0x0400, -5);  // TBM_GETPOS
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--send", "OMBRIX", "TBM_GETPOS"}, "-5\n"},
+      {{"--send", "#32770/1002", "WM_GETTEXT"}, "\xC3\xA9t\xC3\xA9\n"},
+      {{"--send", "#32770/1002", "WM_SETTEXT", "0", "na\xC3\xAFve"}, "1\n"},
+      {{"--send", "#32770/1002", "WM_GETTEXT"}, "na\xC3\xAFve\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Postmsg(c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args[2] << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[2];
+  }
+}
+
+TEST_F(PostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"NoSuchWindow", "WM_CLOSE"}, 1},
+      {{"#32770/9999", "BM_CLICK"}, 1},
+      {{"@0x99", "WM_CLOSE"}, 1},
+      {{"OMBRIX", "WM_COMMAND", "1", "@Nowhere"}, 1},
+      {{}, 2},
+      {{"OMBRIX"}, 2},
+      {{"--bogus", "OMBRIX", "WM_CLOSE"}, 2},
+      {{"OMBRIX", "WM_NOPE"}, 2},
+      {{"OMBRIX", "0x1ffffffff"}, 2},
+      {{"OMBRIX", "WM_COMMAND", "12abc"}, 2},
+      {{"OMBRIX", "WM_COMMAND", "1", "2", "3"}, 2},
+      {{"OMBRIX", "WM_GETTEXT"}, 2},
+      {{"OMBRIX", "0x4E", "0", "0x1234"}, 2},
+      {{"--list", "OMBRIX"}, 2},
+      {{"--wait", "soon", "OMBRIX", "WM_CLOSE"}, 2},
+      {{"--wait"}, 2},
+      {{"@", "WM_CLOSE"}, 2},
+      {{"", "WM_CLOSE"}, 2},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Postmsg(c.args);
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(run.exitCode, c.exitCode) << joined << "-> " << run.err;
+    EXPECT_FALSE(run.err.empty()) << joined;
+  }
+  EXPECT_TRUE(self->windows.Calls().empty());
+  const Outcome help = Postmsg({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("usage: postmsg --list"), std::string::npos);
+}
+
+TEST_F(PostmsgTest, TheNewestProcessWithAMatchWins) {
+  // A live process started after this one, whose endpoint a second fake serves.
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(gate[1]);
+    char byte;
+    (void)!read(gate[0], &byte, 1);
+    _exit(0);
+  }
+  close(gate[0]);
+  {
+    FakeProcess newer(folder, child);
+    newer.windows.AddTopLevel(0x10, "OMBRIX", "Ombrix 2");
+    EXPECT_EQ(Postmsg({"OMBRIX", "WM_CLOSE"}).exitCode, 0);
+    EXPECT_EQ(newer.windows.Calls().size(), 1u);
+    EXPECT_TRUE(self->windows.Calls().empty());
+    // Only the older process has a dialog.
+    EXPECT_EQ(Postmsg({"#32770", "WM_CLOSE"}).exitCode, 0);
+    EXPECT_EQ(self->windows.Calls().size(), 1u);
+    EXPECT_EQ(Postmsg({"--list"}).out, "0x10\tOMBRIX\tOmbrix 2\n0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
+  }
+  close(gate[1]);
+  waitpid(child, nullptr, 0);
+}
+
+TEST_F(PostmsgTest, StaleSocketsOfDeadProcessesAreIgnoredAndRemoved) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const auto stale = SocketPath(folder, child);
+  {
+    std::string error;
+    UnixSocket left = UnixSocket::Listen(stale, &error);  // closed without removing its file
+    ASSERT_TRUE(left.Valid()) << error;
+  }
+  ASSERT_TRUE(std::filesystem::exists(stale));
+  const Outcome run = Postmsg({"--list"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
+  EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+TEST_F(PostmsgTest, WaitsForTheTargetToAppear) {
+  auto later = std::async(std::launch::async, [] { return Postmsg({"--wait", "20", "Later", "WM_CLOSE"}); });
+  ASSERT_TRUE(self->windows.WaitForListings(2)) << "postmsg should be looking already";
+  self->windows.AddTopLevel(0x30, "Later", "");
+  ASSERT_EQ(later.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const Outcome run = later.get();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(self->windows.Calls().size(), 1u);
+  EXPECT_EQ(self->windows.Calls()[0].hwnd, H(0x30));
+
+  const Outcome expired = Postmsg({"--wait", "0.3", "Never", "WM_CLOSE"});
+  EXPECT_EQ(expired.exitCode, 1);
+}
+
+TEST_F(PostmsgTest, AnUntrustedFolderIsNotUsed) {
+  chmod(folder.c_str(), 0755);
+  const Outcome run = Postmsg({"--list"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("open to other users"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(PostmsgTest, NoFolderMeansNoWindows) {
+  self.reset();
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(Postmsg({"--list"}).exitCode, 0);
+  EXPECT_EQ(Postmsg({"OMBRIX", "WM_CLOSE"}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace ombrix::remote::postmsg

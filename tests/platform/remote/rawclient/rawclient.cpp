@@ -1,0 +1,29 @@
+// remote_rawclient SOCKET: sends one list request to SOCKET and prints the reply's status name.
+// Exit 0 when a reply came, 3 when none did. Tests run it as another user to check the peer check.
+#include <cstdio>
+
+#include "platform/remote/wire/protocol.h"
+#include "platform/remote/wire/unix_socket.h"
+
+using namespace ombrix::remote;
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int error = 0;
+  const UnixSocket socket = UnixSocket::Connect(argv[1], deadline, &error);
+  if (!socket.Valid()) {
+    std::printf("connect failed %d\n", error);
+    return 3;
+  }
+  std::vector<std::uint8_t> payload;
+  if (socket.WriteFrame(EncodeRequest(Request{}), deadline) != IoResult::Ok ||
+      socket.ReadFrame(kMaxReplyBytes, deadline, payload) != IoResult::Ok) {
+    std::printf("no reply\n");
+    return 3;
+  }
+  const auto reply = DecodeReply(payload, nullptr);
+  if (!reply) return 3;
+  std::printf("%s\n", std::string(StatusName(reply->status)).c_str());
+  return 0;
+}

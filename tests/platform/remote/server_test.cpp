@@ -1,0 +1,182 @@
+#include "platform/remote/server/server.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "fake_windows.h"
+#include "platform/remote/postmsg/endpoints.h"
+#include "platform/remote/wire/bytes.h"
+#include "temp_folder.h"
+
+namespace ombrix::remote {
+namespace {
+
+using testing::FakeWindows;
+using testing::TempFolder;
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void Start(uid_t allowed = geteuid()) {
+    std::string error;
+    UnixSocket listener = UnixSocket::Listen(socketPath, &error);
+    ASSERT_TRUE(listener.Valid()) << error;
+    ServerOptions options;
+    options.allowedUid = allowed;
+    options.ioTimeout = std::chrono::milliseconds(300);
+    server = std::make_unique<Server>(std::move(listener), windows, options);
+    ASSERT_TRUE(server->Running());
+  }
+
+  std::optional<Reply> Ask(const Request& request) {
+    return postmsg::Exchange(socketPath, request, std::chrono::seconds(5), nullptr);
+  }
+
+  UnixSocket Connect() {
+    int error = 0;
+    return UnixSocket::Connect(socketPath, std::chrono::steady_clock::now() + std::chrono::seconds(5), &error);
+  }
+
+  // Sends raw bytes and reads whatever comes back: a reply, or nothing when the server hung up.
+  std::optional<Reply> SendRaw(const std::vector<std::uint8_t>& bytes, bool closeAfter) {
+    const UnixSocket connection = Connect();
+    EXPECT_TRUE(connection.Valid());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    (void)connection.WriteAll(bytes, deadline);
+    if (closeAfter) shutdown(connection.Fd(), SHUT_WR);
+    std::vector<std::uint8_t> payload;
+    if (connection.ReadFrame(kMaxReplyBytes, deadline, payload) != IoResult::Ok) return std::nullopt;
+    return DecodeReply(payload, nullptr);
+  }
+
+  static std::vector<std::uint8_t> Frame(const std::vector<std::uint8_t>& payload) {
+    ByteWriter out;
+    out.U32(static_cast<std::uint32_t>(payload.size()));
+    auto bytes = out.Take();
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+  }
+
+  void ExpectStillServing() {
+    const auto reply = Ask(Request{});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, Status::Ok);
+    EXPECT_EQ(reply->windows.size(), 1u);
+  }
+
+  TempFolder temp;
+  std::filesystem::path socketPath = temp.path() / "1.sock";
+  FakeWindows windows;
+  std::unique_ptr<Server> server;
+
+  void SetUp() override { windows.AddTopLevel(0x10, "OMBRIX", "Ombrix"); }
+};
+
+TEST_F(ServerTest, AnswersAListRequestAndMakesThePrivateSocket) {
+  Start();
+  struct stat info {};
+  ASSERT_EQ(lstat(socketPath.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ExpectStillServing();
+}
+
+TEST_F(ServerTest, MalformedRequestsGetAnErrorAndChangeNothing) {
+  Start();
+  Request post;
+  post.operation = Operation::Post;
+  post.target = {0x10, std::nullopt};
+  post.message = 0x111;
+  auto damaged = EncodeRequest(post);
+  damaged[0] = 7;  // unknown version
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  ByteWriter huge;
+  huge.U32(static_cast<std::uint32_t>(kMaxRequestBytes + 1));
+  const Case cases[] = {
+      {"damaged request", Frame(damaged)},
+      {"empty frame", Frame({})},
+      {"oversize frame, body never sent", huge.Take()},
+      {"trailing bytes", Frame([&] { auto b = EncodeRequest(post); b.push_back(0); return b; }())},
+  };
+  for (const Case& c : cases) {
+    const auto reply = SendRaw(c.bytes, false);
+    ASSERT_TRUE(reply) << c.what;
+    EXPECT_EQ(reply->status, Status::BadRequest) << c.what;
+  }
+  EXPECT_TRUE(windows.Calls().empty());
+  ExpectStillServing();
+}
+
+TEST_F(ServerTest, AClientThatStallsOrHangsUpDoesNotStopTheServer) {
+  Start();
+  {
+    const UnixSocket silent = Connect();  // connects and never writes
+    const auto half = SendRaw({0x10, 0x00}, true);  // half a length, then hangs up
+    EXPECT_TRUE(!half || half->status == Status::BadRequest);
+    ExpectStillServing();
+  }
+  ExpectStillServing();
+}
+
+// Bounded fuzz: random frames and random bytes on the socket; every connection gets an error or
+// is closed, no window ever gets a message, and the server keeps serving.
+TEST_F(ServerTest, GarbageOnTheSocketNeverDisturbsIt) {
+  Start();
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> payload(random() % 48);
+    for (auto& byte : payload) byte = static_cast<std::uint8_t>(random());
+    if (!payload.empty()) payload[0] = kProtocolVersion;
+    if (payload.size() > 1) payload[1] = static_cast<std::uint8_t>(2 + random() % 2);
+    const bool framed = round % 3 != 0;
+    const auto reply = SendRaw(framed ? Frame(payload) : payload, true);
+    if (reply) {
+      EXPECT_NE(reply->status, Status::Ok) << "round " << round;
+    }
+  }
+  for (const auto& call : windows.Calls()) ADD_FAILURE() << "delivered message " << call.message;
+  ExpectStillServing();
+}
+
+TEST_F(ServerTest, StopIsIdempotentAndRefusesLaterClients) {
+  Start();
+  server->Stop();
+  server->Stop();
+  postmsg::ExchangeFailure failure;
+  EXPECT_FALSE(postmsg::Exchange(socketPath, Request{}, std::chrono::seconds(30), &failure));
+  EXPECT_TRUE(failure.notListening) << failure.text;
+}
+
+// The socket folder keeps other users out; this checks the second line of defence on a socket
+// they can reach.
+TEST_F(ServerTest, APeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
+  Start();
+  chmod(temp.path().c_str(), 0755);
+  chmod(socketPath.c_str(), 0666);
+  const std::string command = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                              std::string(OMBRIX_REMOTE_RAWCLIENT) + " " + socketPath.string();
+  FILE* client = popen(command.c_str(), "r");
+  ASSERT_NE(client, nullptr);
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, client) != nullptr;
+  const int status = pclose(client);
+  ASSERT_TRUE(read);
+  EXPECT_STREQ(line, "refused\n");
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(windows.Listings(), 0) << "a refused peer learns nothing";
+  ExpectStillServing();
+}
+
+}  // namespace
+}  // namespace ombrix::remote
