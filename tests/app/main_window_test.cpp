@@ -1,0 +1,134 @@
+// The shell's start-up and main window, on the real windowing core (headless) and the one camera
+// of a test device table. Each test runs discovery once (500 ms).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/main_window.h"
+#include "app/resources/app_resources.h"
+#include "app/resources/resource_ids.h"
+#include "app/win_main.h"
+#include "platform/kernel/debug_output.h"
+#include "platform/kernel/device_manager.h"
+#include "platform/ui/ui.h"
+#include "platform/win/wstring.h"
+#include "tests/capture/capture_framework_inspector.h"
+
+namespace {
+
+using ombrix::kernel::testing::DebugOutputCapture;
+using ombrix::kernel::testing::DeviceTableOverride;
+
+char g_testInstanceAnchor;
+HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(&g_testInstanceAnchor); }
+
+std::vector<UINT> g_seenMessages;
+std::vector<WORD> g_seenCommands;
+
+// Sits in front of WndProc to see what reaches the main window.
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_seenMessages.push_back(message);
+  if (message == WM_COMMAND) g_seenCommands.push_back(LOWORD(wParam));
+  return CallWindowProcW(WndProc, hwnd, message, wParam, lParam);
+}
+
+bool Seen(UINT message) {
+  for (UINT m : g_seenMessages)
+    if (m == message) return true;
+  return false;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ombrix::app::RegisterAppResources(TestInstance());
+    g_hCommandBar = nullptr;
+    g_CommandBarHeight = 0;
+    g_ComponentFlags = 0;
+    WcsCopy(g_StillFilePattern, FILE_PATTERN_CHARS, u"old%d.jpg");
+    ASSERT_TRUE(ombrix::app::InitInstance(TestInstance(), SW_SHOWNORMAL));
+    ASSERT_NE(g_hMainWindow, nullptr);
+  }
+  void TearDown() override {
+    if (IsWindow(g_hMainWindow)) DestroyWindow(g_hMainWindow);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    UnregisterClassW(u"OMBRIX", TestInstance());
+    ombrix::ui::UnregisterResources(TestInstance());
+  }
+
+  DeviceTableOverride devices_{DEVCLASS_CAMERA_GUID, {u"CAM7:", u"CAM1:"}};
+  DebugOutputCapture capture_;
+};
+
+TEST_F(MainWindowTest, CreationBuildsTheCommandBarAndTheDefaults) {
+  WCHAR title[64];
+  GetWindowTextW(g_hMainWindow, title, 64);
+  EXPECT_EQ(WcsCmp(title, u"Ombrix"), 0);
+  WCHAR className[64];
+  GetClassNameW(g_hMainWindow, className, 64);
+  EXPECT_EQ(WcsCmp(className, u"OMBRIX"), 0);
+
+  ASSERT_NE(g_hCommandBar, nullptr);
+  EXPECT_EQ(GetParent(g_hCommandBar), g_hMainWindow);
+  EXPECT_EQ(GetDlgCtrlID(g_hCommandBar), IDC_COMMAND_BAR);
+  EXPECT_EQ(g_CommandBarHeight, CommandBar_Height(g_hCommandBar));
+  EXPECT_GT(g_CommandBarHeight, 0);
+  EXPECT_TRUE(IsWindowVisible(g_hCommandBar));
+  EXPECT_TRUE(ombrix::ui::CommandBarHasCloseBox(g_hCommandBar));
+  EXPECT_EQ(ombrix::ui::CommandBarAdornments(g_hCommandBar), 0u);
+  HMENU menu = CommandBar_GetMenu(g_hCommandBar, 0);
+  EXPECT_EQ(GetMenuItemCount(menu), 3);
+
+  EXPECT_EQ(g_ComponentFlags, 0x57u);
+  EXPECT_EQ(WcsCmp(g_StillFilePattern, u"test%d.jpg"), 0);
+  EXPECT_EQ(WcsCmp(g_VideoFilePattern, u"test%d.asf"), 0);
+  EXPECT_EQ(g_GraphInitialized, FALSE);
+  // Two cameras, the NULL driver second: discovery picked it, creation went back to camera 0.
+  WCHAR** names = nullptr;
+  LONG count = 0;
+  ASSERT_EQ(g_CaptureFramework.GetDriverList(&names, &count), S_OK);
+  EXPECT_EQ(count, 2);
+  CaptureFrameworkInspector inspect(g_CaptureFramework);
+  EXPECT_EQ(inspect.CameraList().GetNullDriverIndex(), 1);
+  EXPECT_EQ(inspect.SelectedCamera(), 0);
+  EXPECT_TRUE(capture_.Texts().empty());
+}
+
+TEST_F(MainWindowTest, CtrlQAndCtrlAAreSwallowedAndExitEndsTheLoopWithZero) {
+  g_seenMessages.clear();
+  g_seenCommands.clear();
+  SetWindowLongPtrW(g_hMainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
+  SetFocus(g_hMainWindow);
+  HACCEL accelerators = LoadAcceleratorsW(TestInstance(), MAKEINTRESOURCE(IDR_ACCELERATORS));
+  ASSERT_NE(accelerators, nullptr);
+
+  using ombrix::ui::input::MOD_KEY_CONTROL;
+  ASSERT_TRUE(ombrix::ui::input::PressKey('Q', MOD_KEY_CONTROL));
+  ASSERT_TRUE(ombrix::ui::input::PressKey('A', MOD_KEY_CONTROL));
+  ASSERT_TRUE(ombrix::ui::input::ClickMenuItem(g_hMainWindow, IDM_EXIT));
+  EXPECT_EQ(ombrix::app::RunMessageLoop(accelerators), 0);
+
+  EXPECT_FALSE(Seen(WM_KEYDOWN));
+  EXPECT_FALSE(Seen(WM_CHAR));
+  EXPECT_EQ(g_seenCommands, (std::vector<WORD>{IDM_CTRL_Q, IDM_CTRL_A, IDM_EXIT}));
+  EXPECT_TRUE(Seen(WM_DESTROY));
+  EXPECT_FALSE(IsWindow(g_hMainWindow));
+  EXPECT_FALSE(IsWindow(g_hCommandBar));
+  EXPECT_TRUE(capture_.Texts().empty());
+}
+
+TEST_F(MainWindowTest, AKeyWithoutAnAcceleratorStillReachesTheWindow) {
+  g_seenMessages.clear();
+  SetWindowLongPtrW(g_hMainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
+  SetFocus(g_hMainWindow);
+  HACCEL accelerators = LoadAcceleratorsW(TestInstance(), MAKEINTRESOURCE(IDR_ACCELERATORS));
+  ASSERT_TRUE(ombrix::ui::input::PressKey('Q'));
+  ASSERT_TRUE(ombrix::ui::input::ClickMenuItem(g_hMainWindow, IDM_EXIT));
+  EXPECT_EQ(ombrix::app::RunMessageLoop(accelerators), 0);
+  EXPECT_TRUE(Seen(WM_KEYDOWN));
+}
+
+}  // namespace

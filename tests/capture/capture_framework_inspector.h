@@ -1,0 +1,53 @@
+// Test access to CCaptureFramework's private state (the class names this type as a friend).
+#pragma once
+
+#include "capture/capture_framework.h"
+
+class CaptureFrameworkInspector {
+ public:
+  explicit CaptureFrameworkInspector(CCaptureFramework& framework) : f_(framework) {}
+
+  CCameraDeviceList& CameraList() { return f_.m_CameraDeviceList; }
+  LONG& SelectedCamera() { return f_.m_nSelectedCameraDevice; }
+  WCHAR* StillPattern() { return f_.m_szStillFilePattern; }
+  WCHAR* VideoPattern() { return f_.m_szVideoFilePattern; }
+  SHORT& StillFileIndex() { return f_.m_nStillFileIndex; }
+  SHORT& VideoFileIndex() { return f_.m_nVideoFileIndex; }
+  BOOL& ComInitialized() { return f_.m_bComInitialized; }
+  BOOL& GraphReady() { return f_.m_bGraphReady; }
+  DWORD& ComponentFlags() { return f_.m_dwComponentFlags; }
+  DWORD& SimultaneousControl() { return f_.m_dwSimultaneousControl; }
+  HWND& Owner() { return f_.m_hwndOwner; }
+  RECT& VideoRect() { return f_.m_rcVideoWindow; }
+  LONG& DefaultWidth() { return f_.m_lDefaultWidth; }
+  BOOL& DumpGraph() { return f_.m_bDumpGraph; }
+  GUID& VideoEncoderClass() { return f_.m_clsidVideoEncoder; }
+  GUID& AudioEncoderClass() { return f_.m_clsidAudioEncoder; }
+  GUID& OutputType() { return f_.m_guidOutputType; }
+  MediaTypePtr& CaptureFormat() { return f_.m_pCaptureFormat; }
+  ComPtr<IVideoWindow>& VideoWindow() { return f_.m_pVideoWindow; }
+  ComPtr<IMediaControl>& MediaControl() { return f_.m_pMediaControl; }
+  ComPtr<ICaptureGraphBuilder2>& CaptureGraphBuilder() { return f_.m_pCaptureGraphBuilder; }
+  ComPtr<IBaseFilter>& Mux() { return f_.m_pMux; }
+  ComPtr<IBaseFilter>& VideoCapture() { return f_.m_pVideoCapture; }
+  ComPtr<IBaseFilter>& AudioCapture() { return f_.m_pAudioCapture; }
+
+  void SetBufferingStats(LONG value) {
+    ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
+    f_.m_nVideoSamplesProcessed = value;
+    f_.m_nAudioSamplesProcessed = value;
+    f_.m_bFileWriteError = value != 0;
+    f_.m_nVideoFramesDropped = value;
+    f_.m_nAudioFramesDropped = value;
+    f_.m_bDownstreamError = value != 0;
+  }
+  // The six statistics added up, read under their lock.
+  LONG BufferingStatsSum() {
+    ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
+    return f_.m_nVideoSamplesProcessed + f_.m_nAudioSamplesProcessed + f_.m_bFileWriteError +
+           f_.m_nVideoFramesDropped + f_.m_nAudioFramesDropped + f_.m_bDownstreamError;
+  }
+
+ private:
+  CCaptureFramework& f_;
+};

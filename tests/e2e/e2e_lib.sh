@@ -1,0 +1,50 @@
+# Helpers for the end-to-end scripts: start the program in a scratch folder, wait for it with a
+# deadline, and check texts. Sourced; expects $BIN (the folder holding ombrix and postmsg).
+
+WORK=$(mktemp -d)
+APP_PID=""
+cleanup() {
+  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$WORK/stderr" ]; then echo "--- program stderr ---" >&2; cat "$WORK/stderr" >&2; fi
+  exit 1
+}
+
+# start_app ENV=VALUE... : runs ombrix in $WORK with its stderr in $WORK/stderr.
+start_app() {
+  (cd "$WORK" && exec env "$@" "$BIN/ombrix" 2>"$WORK/stderr") &
+  APP_PID=$!
+}
+
+# wait_app SECONDS : waits for the program to end; sets APP_RC. Fails on the deadline.
+wait_app() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "program still running after $1 s"
+    sleep 0.1
+  done
+  set +e
+  wait "$APP_PID"
+  APP_RC=$?
+  set -e
+  APP_PID=""
+}
+
+postmsg() { "$BIN/postmsg" "$@"; }
+
+expect_eq() {  # WHAT ACTUAL EXPECTED
+  [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
+}
+
+expect_stderr_has() {
+  grep -qF -- "$1" "$WORK/stderr" || fail "debug output lacks '$1'"
+}
+
+expect_stderr_lacks() {
+  if grep -qF -- "$1" "$WORK/stderr"; then fail "debug output has '$1'"; fi
+}
