@@ -1,0 +1,27 @@
+// Static text (left, centred or right, wrapped, top-aligned as dialogs show it) or, for SS_ICON,
+// a small information mark. A static with SS_NOTIFY passes clicks to the core.
+#pragma once
+
+#include <FL/Fl_Box.H>
+
+#include "platform/ui/fltk/child_widget.h"
+#include "platform/ui/fltk/view_context.h"
+
+namespace ombrix::ui::fltk {
+
+class StaticWidget : public Fl_Box, public ChildWidget {
+ public:
+  StaticWidget(HWND hwnd, ViewContext& context, bool icon);
+  Fl_Widget* AsWidget() override { return this; }
+  void Sync(const WindowState& state) override;
+  int handle(int event) override;
+  void draw() override;
+
+ private:
+  HWND hwnd_;
+  ViewContext& context_;
+  bool icon_;
+  bool notify_ = false;
+};
+
+}  // namespace ombrix::ui::fltk

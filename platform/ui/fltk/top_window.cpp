@@ -1,0 +1,170 @@
+#include "platform/ui/fltk/top_window.h"
+
+#include <FL/Fl.H>
+
+#include <vector>
+
+#include "platform/ui/fltk/class_colour.h"
+#include "platform/ui/fltk/label_text.h"
+#include "platform/ui/fltk/widget_factory.h"
+#include "platform/ui/fltk/widget_label.h"
+#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/input.h"
+#include "platform/win/wstring.h"
+
+namespace ombrix::ui::fltk {
+namespace {
+
+bool IsUserInput(int event) {
+  switch (event) {
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_DRAG:
+    case FL_MOUSEWHEEL:
+    case FL_KEYDOWN:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+    case FL_PASTE:
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_RELEASE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TopWindow::TopWindow(HWND hwnd, ViewContext& context)
+    : Fl_Double_Window(0, 0, 1, 1), hwnd_(hwnd), context_(context) {
+  end();
+  resizable(nullptr);
+  box(FL_FLAT_BOX);
+  color(kDialogColor);
+  xclass("ombrix");
+  callback(OnCloseButton);
+  // A window with an owner (a dialog, a message box) stays above it.
+  if (GetWindow(hwnd, GW_OWNER) != nullptr) set_non_modal();
+}
+
+TopWindow::~TopWindow() {
+  hide();
+  entries_.clear();  // the widgets go with the window's group
+}
+
+Fl_Widget* TopWindow::WidgetOf(HWND child) const {
+  auto it = entries_.find(child);
+  return it == entries_.end() ? nullptr : it->second.child->AsWidget();
+}
+
+void TopWindow::Reconcile(const std::unordered_set<HWND>& destroyed) {
+  const WindowState state = ReadWindowState(hwnd_, POINT{0, 0});
+  enabled_ = state.enabled;
+  SetLabel(*this, WideToUtf8(state.text));
+  const int width = state.width > 0 ? state.width : 1;
+  const int height = state.height > 0 ? state.height : 1;
+  if (x() != state.x || y() != state.y || w() != width || h() != height) resize(state.x, state.y, width, height);
+  const Fl_Color background = ClassBackground(hwnd_, kDialogColor);
+  if (color() != background) {
+    color(background);
+    redraw();
+  }
+
+  std::unordered_set<HWND> seen;
+  ReconcileChildren(hwnd_, *this, POINT{state.x, state.y}, destroyed, seen);
+  std::vector<HWND> vanished;
+  for (const auto& [child, entry] : entries_) {
+    if (seen.count(child) == 0) vanished.push_back(child);
+  }
+  for (HWND child : vanished) {
+    if (entries_.count(child) != 0) Drop(child);
+  }
+
+  const bool visible = IsWindowVisible(hwnd_) != FALSE;
+  if (visible && !shown()) show();
+  if (!visible && shown()) hide();
+  SyncFocus();
+}
+
+void TopWindow::ReconcileChildren(HWND parent, Fl_Group& group, POINT origin,
+                                  const std::unordered_set<HWND>& destroyed, std::unordered_set<HWND>& seen) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (destroyed.count(child) != 0) continue;
+    const WindowState state = ReadWindowState(child, origin);
+    Entry& entry = EntryFor(child, parent, ClassifyWindow(state.className, state.style), group);
+    seen.insert(child);
+    entry.child->Place(state);
+    entry.child->Sync(state);
+    if (Fl_Group* inner = entry.child->ChildGroup()) ReconcileChildren(child, *inner, origin, destroyed, seen);
+  }
+}
+
+TopWindow::Entry& TopWindow::EntryFor(HWND hwnd, HWND parent, WidgetKind kind, Fl_Group& group) {
+  auto it = entries_.find(hwnd);
+  if (it != entries_.end() && it->second.kind == kind && it->second.parent == parent) return it->second;
+  // New, or its style now asks for another kind of widget (BM_SETSTYLE): start afresh.
+  if (it != entries_.end()) Drop(hwnd);
+  ChildWidget* child = CreateChildWidget(kind, hwnd, context_);
+  group.add(child->AsWidget());
+  return entries_.emplace(hwnd, Entry{kind, parent, child}).first->second;
+}
+
+void TopWindow::Drop(HWND hwnd) {
+  auto it = entries_.find(hwnd);
+  if (it == entries_.end()) return;
+  Fl_Widget* widget = it->second.child->AsWidget();
+  Forget(hwnd);
+  if (Fl::focus() != nullptr && (Fl::focus() == widget || widget->contains(Fl::focus()))) Fl::focus(nullptr);
+  if (Fl_Group* group = widget->parent()) group->remove(widget);
+  delete widget;
+  redraw();
+}
+
+void TopWindow::Forget(HWND hwnd) {
+  std::vector<HWND> children;
+  for (const auto& [child, entry] : entries_) {
+    if (entry.parent == hwnd) children.push_back(child);
+  }
+  for (HWND child : children) Forget(child);
+  entries_.erase(hwnd);
+}
+
+void TopWindow::SyncFocus() {
+  HWND focus = GetFocus();
+  while (focus != nullptr && focus != hwnd_ && entries_.count(focus) == 0) focus = GetParent(focus);
+  if (focus == nullptr) return;  // the focus is in another window (or nowhere): leave FLTK's alone
+  Fl_Widget* target = focus == hwnd_ ? nullptr : entries_.at(focus).child->FocusTarget();
+  if (target == nullptr) {
+    if (Fl::focus() != nullptr && contains(Fl::focus())) Fl::focus(nullptr);
+    return;
+  }
+  if (Fl::focus() != target) {
+    Fl::focus(target);
+    target->redraw();
+  }
+}
+
+int TopWindow::handle(int event) {
+  if (!enabled_ && IsUserInput(event)) return 1;  // the core disabled it: its modal dialog runs
+  return Fl_Double_Window::handle(event);
+}
+
+void TopWindow::draw() {
+  if (damage() & ~FL_DAMAGE_CHILD) {
+    const Frame* frame = context_.FrameOf(hwnd_);
+    if (frame == nullptr || !painter_.Paint(*frame, 0, 0, w(), h())) draw_box(box(), 0, 0, w(), h(), color());
+  }
+  draw_children();
+}
+
+void TopWindow::OnCloseButton(Fl_Widget* widget, void*) {
+  auto* self = static_cast<TopWindow*>(widget);
+  // FLTK also calls this for Escape; keys reach the core through the view's key handler instead.
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  if (!self->enabled_) return;
+  HWND hwnd = self->hwnd_;
+  self->context_.gestures.Push([hwnd] { input::PressCloseBox(hwnd); });
+}
+
+}  // namespace ombrix::ui::fltk

@@ -1,0 +1,63 @@
+// One top-level window of the core as an FLTK window, with a widget for each of its child windows.
+//
+// Lifetime: made by the view when the core shows a top-level window, deleted when the core
+// destroys it or the view ends; it owns (through FLTK) every widget inside. The window's own close
+// button is the core's PressCloseBox. While the core has the window disabled (its modal dialog
+// runs) it still draws but takes no input. View thread only; Reconcile never inside FLTK dispatch.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/ui/fltk/child_widget.h"
+#include "platform/ui/fltk/frame_painter.h"
+#include "platform/ui/fltk/view_context.h"
+#include "platform/ui/fltk/widget_kind.h"
+
+namespace ombrix::ui::fltk {
+
+class TopWindow : public Fl_Double_Window {
+ public:
+  TopWindow(HWND hwnd, ViewContext& context);
+  ~TopWindow() override;
+
+  HWND Hwnd() const { return hwnd_; }
+  bool Enabled() const { return enabled_; }
+  bool Contains(HWND child) const { return entries_.count(child) != 0; }
+  // The widget drawing a child window, or null.
+  Fl_Widget* WidgetOf(HWND child) const;
+
+  // Reads the window and its child windows again and brings title, geometry, visibility and every
+  // widget in line: new children get widgets, vanished ones lose theirs. Handles in `destroyed`
+  // are treated as gone even while the core is still destroying them.
+  void Reconcile(const std::unordered_set<HWND>& destroyed);
+
+  int handle(int event) override;
+  void draw() override;
+
+ private:
+  struct Entry {
+    WidgetKind kind;
+    HWND parent;
+    ChildWidget* child;  // owned by its FLTK group
+  };
+
+  void ReconcileChildren(HWND parent, Fl_Group& group, POINT origin, const std::unordered_set<HWND>& destroyed,
+                         std::unordered_set<HWND>& seen);
+  Entry& EntryFor(HWND hwnd, HWND parent, WidgetKind kind, Fl_Group& group);
+  // Deletes the child's widget (and so those of its descendants) and forgets them all.
+  void Drop(HWND hwnd);
+  void Forget(HWND hwnd);
+  void SyncFocus();
+  static void OnCloseButton(Fl_Widget* widget, void*);
+
+  HWND hwnd_;
+  ViewContext& context_;
+  bool enabled_ = true;
+  std::unordered_map<HWND, Entry> entries_;
+  FramePainter painter_;
+};
+
+}  // namespace ombrix::ui::fltk

@@ -1,0 +1,57 @@
+#include "platform/ui/fltk/trackbar_widget.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/input.h"
+
+namespace ombrix::ui::fltk {
+
+TrackbarWidget::TrackbarWidget(HWND hwnd, ViewContext& context)
+    : Fl_Slider(0, 0, 1, 1), hwnd_(hwnd), context_(context) {
+  type(FL_HOR_NICE_SLIDER);
+  box(FL_FLAT_BOX);
+  color(kDialogColor);
+  step(1);
+  when(FL_WHEN_CHANGED);
+  callback(OnMoved);
+}
+
+void TrackbarWidget::Sync(const WindowState& state) {
+  type((state.style & TBS_VERT) ? FL_VERT_NICE_SLIDER : FL_HOR_NICE_SLIDER);
+  if (parent() != nullptr) color(parent()->color());
+  const auto low = static_cast<LONG>(SendMessageW(hwnd_, TBM_GETRANGEMIN, 0, 0));
+  const auto high = static_cast<LONG>(SendMessageW(hwnd_, TBM_GETRANGEMAX, 0, 0));
+  const auto position = static_cast<LONG>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0));
+  // An inverted range pins the thumb to the minimum, as the core does.
+  const double maximum = std::max(low, high);
+  if (minimum() != low || this->maximum() != maximum) {
+    bounds(low, maximum);
+    redraw();
+  }
+  if (value() != position) value(position);
+}
+
+int TrackbarWidget::handle(int event) {
+  if (event == FL_KEYBOARD || event == FL_SHORTCUT) return 0;  // the core moves it on keys
+  return Fl_Slider::handle(event);
+}
+
+void TrackbarWidget::OnMoved(Fl_Widget* widget, void*) {
+  auto* self = static_cast<TrackbarWidget*>(widget);
+  self->pending_->position = static_cast<LONG>(std::lround(self->value()));
+  if (self->pending_->queued) return;  // one gesture per pump carries the newest position
+  self->pending_->queued = true;
+  HWND hwnd = self->hwnd_;
+  std::shared_ptr<PendingDrag> pending = self->pending_;
+  self->context_.gestures.Push([hwnd, pending] {
+    pending->queued = false;
+    input::DragTrackbar(hwnd, {pending->position});
+  });
+}
+
+}  // namespace ombrix::ui::fltk
