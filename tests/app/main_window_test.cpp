@@ -25,12 +25,20 @@ HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(&g_testInstanceAnc
 
 std::vector<UINT> g_seenMessages;
 std::vector<WORD> g_seenCommands;
+std::vector<WPARAM> g_seenKeyDowns;  // virtual keys of WM_KEYDOWN
 
 // Sits in front of WndProc to see what reaches the main window.
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   g_seenMessages.push_back(message);
   if (message == WM_COMMAND) g_seenCommands.push_back(LOWORD(wParam));
+  if (message == WM_KEYDOWN) g_seenKeyDowns.push_back(wParam);
   return CallWindowProcW(WndProc, hwnd, message, wParam, lParam);
+}
+
+bool KeyDownSeen(WPARAM key) {
+  for (WPARAM k : g_seenKeyDowns)
+    if (k == key) return true;
+  return false;
 }
 
 bool Seen(UINT message) {
@@ -100,6 +108,7 @@ TEST_F(MainWindowTest, CreationBuildsTheCommandBarAndTheDefaults) {
 TEST_F(MainWindowTest, CtrlQAndCtrlAAreSwallowedAndExitEndsTheLoopWithZero) {
   g_seenMessages.clear();
   g_seenCommands.clear();
+  g_seenKeyDowns.clear();
   SetWindowLongPtrW(g_hMainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
   SetFocus(g_hMainWindow);
   HACCEL accelerators = LoadAcceleratorsW(TestInstance(), MAKEINTRESOURCE(IDR_ACCELERATORS));
@@ -111,7 +120,9 @@ TEST_F(MainWindowTest, CtrlQAndCtrlAAreSwallowedAndExitEndsTheLoopWithZero) {
   ASSERT_TRUE(ombrix::ui::input::ClickMenuItem(g_hMainWindow, IDM_EXIT));
   EXPECT_EQ(ombrix::app::RunMessageLoop(accelerators), 0);
 
-  EXPECT_FALSE(Seen(WM_KEYDOWN));
+  // The Ctrl key itself still arrives; the letters never do.
+  EXPECT_FALSE(KeyDownSeen('Q'));
+  EXPECT_FALSE(KeyDownSeen('A'));
   EXPECT_FALSE(Seen(WM_CHAR));
   EXPECT_EQ(g_seenCommands, (std::vector<WORD>{IDM_CTRL_Q, IDM_CTRL_A, IDM_EXIT}));
   EXPECT_TRUE(Seen(WM_DESTROY));
@@ -122,13 +133,14 @@ TEST_F(MainWindowTest, CtrlQAndCtrlAAreSwallowedAndExitEndsTheLoopWithZero) {
 
 TEST_F(MainWindowTest, AKeyWithoutAnAcceleratorStillReachesTheWindow) {
   g_seenMessages.clear();
+  g_seenKeyDowns.clear();
   SetWindowLongPtrW(g_hMainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
   SetFocus(g_hMainWindow);
   HACCEL accelerators = LoadAcceleratorsW(TestInstance(), MAKEINTRESOURCE(IDR_ACCELERATORS));
   ASSERT_TRUE(ombrix::ui::input::PressKey('Q'));
   ASSERT_TRUE(ombrix::ui::input::ClickMenuItem(g_hMainWindow, IDM_EXIT));
   EXPECT_EQ(ombrix::app::RunMessageLoop(accelerators), 0);
-  EXPECT_TRUE(Seen(WM_KEYDOWN));
+  EXPECT_TRUE(KeyDownSeen('Q'));
 }
 
 }  // namespace
