@@ -1,0 +1,26 @@
+// Internal: window procedures of the core's own classes, and what the input entry points do to
+// them beyond messages (a user's drag, list selection). Owner thread of the control.
+#pragma once
+
+#include <initializer_list>
+
+#include "platform/win/types.h"
+
+namespace ombrix::ui::detail {
+
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CommandBarProc(HWND, UINT, WPARAM, LPARAM);
+
+// Kinds of built-in windows, for the input entry points.
+enum class ControlKind { None, Button, Static, Edit, ComboBox, Trackbar, CommandBar, Dialog };
+ControlKind KindOf(HWND hwnd);
+
+bool TrackbarDrag(HWND trackbar, std::initializer_list<LONG> positions);
+bool ComboShowList(HWND combo, bool show);
+bool ComboUserSelect(HWND combo, int index);
+
+}  // namespace ombrix::ui::detail

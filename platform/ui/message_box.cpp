@@ -1,0 +1,114 @@
+// MessageBoxW: a real modal dialog built from a template sized to its text.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+struct ButtonSet {
+  UINT type;
+  std::vector<std::pair<int, const char16_t*>> buttons;
+};
+
+const std::vector<ButtonSet>& ButtonSets() {
+  static const std::vector<ButtonSet> kSets = {
+      {MB_OK, {{IDOK, u"OK"}}},
+      {MB_OKCANCEL, {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}}},
+      {MB_ABORTRETRYIGNORE, {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}}},
+      {MB_YESNOCANCEL, {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}}},
+      {MB_YESNO, {{IDYES, u"&Yes"}, {IDNO, u"&No"}}},
+      {MB_RETRYCANCEL, {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}}},
+  };
+  return kSets;
+}
+
+const ButtonSet& SetFor(UINT type) {
+  for (const ButtonSet& s : ButtonSets()) {
+    if (s.type == (type & MB_TYPEMASK)) return s;
+  }
+  return ButtonSets().front();
+}
+
+// Closing answers Cancel when there is one, else the only button; otherwise it is refused.
+int CloseAnswer(const ButtonSet& set) {
+  for (auto& [id, text] : set.buttons) {
+    if (id == IDCANCEL) return IDCANCEL;
+  }
+  return set.buttons.size() == 1 ? set.buttons.front().first : 0;
+}
+
+INT_PTR MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(box, DWL_USER, lParam);
+      RECT r{};
+      GetWindowRect(box, &r);
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      SetWindowPos(box, nullptr, std::max(0, (kScreenWidth - w) / 2), std::max(0, (kScreenHeight - h) / 2), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      const auto* set = reinterpret_cast<const ButtonSet*>(GetWindowLongPtrW(box, DWL_USER));
+      const int id = LOWORD(wParam);
+      for (auto& [buttonId, text] : set->buttons) {
+        if (buttonId == id) EndDialog(box, id);
+      }
+      return TRUE;
+    }
+    case WM_CLOSE: {
+      const auto* set = reinterpret_cast<const ButtonSet*>(GetWindowLongPtrW(box, DWL_USER));
+      if (int answer = CloseAnswer(*set)) EndDialog(box, answer);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  const ButtonSet& set = SetFor(type);
+  const std::u16string body = text ? text : u"";
+  // Size the text in dialog units: 4 per average character, 8 per line.
+  size_t lines = 1, longest = 0, current = 0;
+  for (char16_t c : body) {
+    if (c == u'\n') {
+      ++lines;
+      current = 0;
+    } else if (c != u'\r') {
+      longest = std::max(longest, ++current);
+    }
+  }
+  const short buttonCount = static_cast<short>(set.buttons.size());
+  const short textWidth = static_cast<short>(std::clamp<size_t>(longest * 4, 40, 400));
+  const short textHeight = static_cast<short>(std::min<size_t>(lines, 30) * 8);
+  const short buttonsWidth = static_cast<short>(buttonCount * 50 + (buttonCount - 1) * 6);
+  const short width = static_cast<short>(std::max(textWidth, buttonsWidth) + 14);
+
+  ombrix::ui::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.cx = width;
+  t.cy = static_cast<short>(7 + textHeight + 7 + 14 + 7);
+  t.caption = caption ? caption : u"Error";
+  t.fontName = u"MS Shell Dlg";
+  t.pointSize = 8;
+  t.items.push_back({WC_STATIC, 0, body, static_cast<WORD>(kMessageBoxTextId), SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0, 7, 7,
+                     textWidth, textHeight});
+  const UINT defaultIndex = (type >> 8) & 0x3;
+  short x = static_cast<short>((width - buttonsWidth) / 2);
+  for (size_t i = 0; i < set.buttons.size(); ++i) {
+    const DWORD kind = i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    t.items.push_back({WC_BUTTON, 0, set.buttons[i].second, static_cast<WORD>(set.buttons[i].first),
+                       kind | WS_VISIBLE | WS_TABSTOP, 0, x, static_cast<short>(7 + textHeight + 7), 50, 14});
+    x = static_cast<short>(x + 56);
+  }
+  const INT_PTR answer =
+      DialogBoxIndirectParamW(nullptr, &t, owner, MessageBoxProc, reinterpret_cast<LPARAM>(const_cast<ButtonSet*>(&set)));
+  return answer < 0 ? 0 : static_cast<int>(answer);
+}
