@@ -59,8 +59,8 @@ TEST_F(StillQualityKeysTest, CreatesEachLevelWithItsFourValuesByteForByte) {
   EXPECT_EQ(ombrix::registry::testing::OpenKeyCount(), 0u);
 
   const std::u16string guidText = u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}";
-  std::vector<BYTE> guidBytes((guidText.size() + 1) * 2, 0);
-  std::memcpy(guidBytes.data(), guidText.c_str(), guidText.size() * 2);
+  const BYTE* guidStart = reinterpret_cast<const BYTE*>(guidText.c_str());
+  const std::vector<BYTE> guidBytes(guidStart, guidStart + (guidText.size() + 1) * sizeof(char16_t));
   ASSERT_EQ(guidBytes.size(), 78u);
 
   const DWORD qualities[] = {25, 65, 90};
