@@ -5,7 +5,8 @@
 // Loading looks up the thread's language (1033, English US) first, then any language the instance
 // has. Handles returned for icons, accelerators and found resources stay valid for the process;
 // a loaded menu belongs to the caller (DestroyMenu) or to the window it is given to.
-// Any thread.
+// Every member has a default, so the structs take designated initializers with any member left
+// out. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -39,35 +40,35 @@ using LPACCEL = ACCEL*;
 namespace ombrix::ui {
 
 struct StringResource {
-  UINT id;
-  std::u16string text;
+  UINT id{};
+  std::u16string text{};
 };
 
 // An icon: its size and, optionally, 0xAARRGGBB pixels rows top to bottom (empty: the view's default).
 struct IconResource {
-  UINT id;
+  UINT id{};
   int width = 32;
   int height = 32;
-  std::vector<std::uint32_t> argb;
+  std::vector<std::uint32_t> argb{};
 };
 
 // A menu item; an item with children is a popup (its id is ignored). flags: MF_GRAYED, MF_CHECKED,
 // MF_SEPARATOR.
 struct MenuItemResource {
-  std::u16string text;
+  std::u16string text{};
   UINT id = 0;
   UINT flags = 0;
-  std::vector<MenuItemResource> popup;
+  std::vector<MenuItemResource> popup{};
 };
 
 struct MenuResource {
-  UINT id;
-  std::vector<MenuItemResource> items;
+  UINT id{};
+  std::vector<MenuItemResource> items{};
 };
 
 struct AcceleratorResource {
-  UINT id;
-  std::vector<ACCEL> entries;
+  UINT id{};
+  std::vector<ACCEL> entries{};
 };
 
 // Dialog item classes by atom, as in binary templates.
@@ -81,9 +82,9 @@ constexpr WORD kComboBoxAtom = 0x0085;
 // One control of a dialog; geometry in dialog units. className wins over classAtom when not empty.
 // WS_CHILD is implied.
 struct DialogItemTemplate {
-  std::u16string className;
+  std::u16string className{};
   WORD classAtom = 0;
-  std::u16string text;
+  std::u16string text{};
   WORD id = 0;
   DWORD style = 0;
   DWORD exStyle = 0;
@@ -102,24 +103,24 @@ struct DialogTemplate {
   short y = 0;
   short cx = 0;
   short cy = 0;
-  std::u16string caption;
-  std::u16string fontName;
+  std::u16string caption{};
+  std::u16string fontName{};
   WORD pointSize = 8;
-  std::vector<DialogItemTemplate> items;
+  std::vector<DialogItemTemplate> items{};
 };
 
 struct DialogResource {
-  UINT id;
-  DialogTemplate dialog;
+  UINT id{};
+  DialogTemplate dialog{};
 };
 
 struct ResourceSet {
   LANGID language = kDefaultLanguage;
-  std::vector<StringResource> strings;
-  std::vector<IconResource> icons;
-  std::vector<MenuResource> menus;
-  std::vector<AcceleratorResource> accelerators;
-  std::vector<DialogResource> dialogs;
+  std::vector<StringResource> strings{};
+  std::vector<IconResource> icons{};
+  std::vector<MenuResource> menus{};
+  std::vector<AcceleratorResource> accelerators{};
+  std::vector<DialogResource> dialogs{};
 };
 
 void RegisterResources(HINSTANCE instance, const ResourceSet& resources);

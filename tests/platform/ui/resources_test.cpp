@@ -1,0 +1,88 @@
+// Resources by instance: strings, menus on the command bar, accelerator tables by number.
+#include <gtest/gtest.h>
+
+#include "platform/ui/ui.h"
+#include "tests/platform/ui/recorder_window.h"
+
+namespace ombrix::ui {
+namespace {
+
+using testing::RecorderWindow;
+
+HINSTANCE const kInstance = reinterpret_cast<HINSTANCE>(0x4F00);
+
+class Resources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResourceSet set;
+    set.strings = {{1, u"Ombrix"}, {2, u"OMBRIX"}};
+    set.menus = {{102,
+                  {{.text = u"&File", .popup = {{.text = u"E&xit", .id = 40001}}},
+                   {.text = u"Capture",
+                    .popup = {{.text = u"Still Capture", .id = 32772},
+                              {.text = u"Stop Capture", .id = 32778, .flags = MF_GRAYED}}}}}};
+    set.accelerators = {{2, {{FVIRTKEY | FCONTROL | FNOINVERT, 'Q', 1}}}};
+    RegisterResources(kInstance, set);
+  }
+  void TearDown() override { UnregisterResources(kInstance); }
+};
+
+TEST_F(Resources, LoadStringCutsAndTerminates) {
+  struct Case {
+    UINT id;
+    int cchMax;
+    int length;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {1, 100, 6, u"Ombrix"}, {1, 7, 6, u"Ombrix"}, {1, 4, 3, u"Omb"}, {1, 1, 0, u""}, {99, 100, 0, u""},
+  };
+  for (const Case& c : cases) {
+    WCHAR buffer[101];  // one spare sentinel past the largest cchMax
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(LoadStringW(kInstance, c.id, buffer, c.cchMax), c.length) << c.id << "/" << c.cchMax;
+    EXPECT_EQ(std::u16string(buffer), c.text) << c.id << "/" << c.cchMax;
+    EXPECT_EQ(buffer[c.cchMax], u'#') << "wrote past the buffer";
+  }
+  EXPECT_EQ(LoadStringW(reinterpret_cast<HINSTANCE>(0x4F04), 1, nullptr, 0), 0);
+}
+
+TEST_F(Resources, CommandBarCarriesTheMenuAndTheCloseBox) {
+  RecorderWindow main;
+  HWND bar = CommandBar_Create(kInstance, main.hwnd(), 1);
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(CommandBar_InsertMenubar(bar, kInstance, 102, 0));
+  ASSERT_TRUE(CommandBar_AddAdornments(bar, 0, 0));
+  EXPECT_EQ(CommandBar_Height(bar), kCommandBarHeight);
+  EXPECT_EQ(FindCommandBar(main.hwnd()), bar);
+
+  HMENU menu = CommandBar_GetMenu(bar, 0);
+  ASSERT_EQ(GetMenuItemCount(menu), 2);
+  WCHAR text[16];
+  GetMenuStringW(GetSubMenu(menu, 0), 0, text, 16, MF_BYPOSITION);
+  EXPECT_EQ(std::u16string(text), u"E&xit");
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 1), 0), 32772u);
+
+  EXPECT_TRUE(input::ClickMenuItem(main.hwnd(), 32772));
+  EXPECT_FALSE(input::ClickMenuItem(main.hwnd(), 32778));  // greyed
+  EXPECT_FALSE(input::ClickMenuItem(main.hwnd(), 12345));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  ASSERT_EQ(main.CommandCodes(32772), std::vector<WORD>{0});
+
+  EXPECT_TRUE(input::PressCloseBox(bar));
+  EXPECT_FALSE(IsWindow(main.hwnd()));  // WM_CLOSE reached the parent, whose default destroys it
+  EXPECT_FALSE(IsWindow(bar));
+}
+
+TEST_F(Resources, AcceleratorsLoadByNumber) {
+  HACCEL table = LoadAcceleratorsW(kInstance, MAKEINTRESOURCE(2));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(LoadAcceleratorsW(kInstance, MAKEINTRESOURCE(3)), nullptr);
+  RecorderWindow window;
+  MSG keyDown{window.hwnd(), WM_KEYDOWN, 'Q', 1, 0, {0, 0}};
+  EXPECT_FALSE(TranslateAcceleratorW(window.hwnd(), table, &keyDown));  // Ctrl is not down
+}
+
+}  // namespace
+}  // namespace ombrix::ui
