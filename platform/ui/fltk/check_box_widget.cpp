@@ -16,7 +16,7 @@ CheckBoxWidget::CheckBoxWidget(HWND hwnd, ViewContext& context, bool radio)
   selection_color(FL_FOREGROUND_COLOR);
   labelfont(kUiFont);
   labelsize(kUiFontSize);
-  align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 }
 
 void CheckBoxWidget::Sync(const WindowState& state) {

@@ -16,7 +16,8 @@ namespace {
 constexpr DWORD kAlignMask = SS_CENTER | SS_RIGHT;
 
 Fl_Align AlignFromStyle(DWORD style) {
-  const Fl_Align base = FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP;
+  // Not clipped: the sans-serif face runs a little larger than the metrics dialog units assume.
+  const Fl_Align base = FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
   switch (style & kAlignMask) {
     case SS_CENTER: return base;
     case SS_RIGHT: return base | FL_ALIGN_RIGHT;

@@ -1,0 +1,430 @@
+// The FLTK view on a real X server: a main window with a command bar and a dialog with every kind
+// of control are drawn (checked on a screenshot), and xdotool clicks and keys arrive as the same
+// core input a test's input::Click gives. Run under xvfb-run; skipped without DISPLAY.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/fltk/fltk_view.h"
+#include "platform/ui/ui.h"
+#include "platform/win/wstring.h"
+
+namespace ombrix::ui::fltk {
+namespace {
+
+const auto kInstance = reinterpret_cast<HINSTANCE>(0x7E57);
+constexpr WCHAR kMainClass[] = u"DisplayTestMain";
+constexpr WCHAR kPictureClass[] = u"DisplayTestPicture";
+constexpr WORD kMenuId = 102;
+constexpr UINT kStillCaptureCommand = 32772;
+
+enum ControlId : WORD {
+  kBrightnessLabel = 100,
+  kBrightnessTrackbar = 101,
+  kBrightnessValue = 102,
+  kBrightnessAuto = 103,
+  kIntelliconnect = 104,
+  kFileMux = 105,
+  kDriverLabel = 106,
+  kDriverCombo = 107,
+  kFormatList = 108,
+  kStillPattern = 109,
+  kPreviewGroup = 110,
+  kPreviewPicture = 111,
+  kNotice = 112,
+  kDefaultButton = 113,
+  kApplyButton = 114,
+};
+
+struct Command {
+  HWND window;
+  WORD id;
+  WORD code;
+};
+std::vector<Command> g_commands;
+
+LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) g_commands.push_back({hwnd, LOWORD(wParam), HIWORD(wParam)});
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+INT_PTR DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  g_commands.push_back({hwnd, LOWORD(wParam), HIWORD(wParam)});
+  return TRUE;
+}
+
+ResourceSet Resources() {
+  ResourceSet set;
+  set.menus.push_back(MenuResource{
+      kMenuId,
+      {
+          {u"&File", 0, 0, {{u"E&xit", 40001, 0, {}}}},
+          {u"Options", 0, 0, {{u"Video Capture Pin", 32771, 0, {}}, {u"Video Property", 32773, 0, {}}}},
+          {u"Capture", 0, 0, {{u"Still Capture", kStillCaptureCommand, 0, {}}, {u"Start Capture", 32776, 0, {}}}},
+      }});
+  return set;
+}
+
+DialogItemTemplate Item(const char16_t* className, const char16_t* text, WORD id, DWORD style, short x, short y,
+                        short cx, short cy) {
+  DialogItemTemplate item;
+  item.className = className;
+  item.text = text;
+  item.id = id;
+  item.style = WS_CHILD | WS_VISIBLE | style;
+  item.x = x;
+  item.y = y;
+  item.cx = cx;
+  item.cy = cy;
+  return item;
+}
+
+DialogTemplate PropertiesDialog() {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
+  t.x = 220;
+  t.y = 0;
+  t.cx = 230;
+  t.cy = 152;
+  t.caption = u"Display Test Properties";
+  t.fontName = u"MS Shell Dlg";
+  t.pointSize = 8;
+  t.items = {
+      Item(u"STATIC", u"Brightness", kBrightnessLabel, SS_LEFT, 7, 8, 45, 8),
+      Item(u"msctls_trackbar32", u"", kBrightnessTrackbar, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, 55, 6, 90, 11),
+      Item(u"EDIT", u"", kBrightnessValue, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 150, 6, 29, 12),
+      Item(u"BUTTON", u"Auto", kBrightnessAuto, BS_AUTOCHECKBOX | WS_TABSTOP, 188, 6, 35, 11),
+      Item(u"BUTTON", u"Intelliconnect", kIntelliconnect, BS_CHECKBOX | WS_TABSTOP, 7, 26, 70, 10),
+      Item(u"BUTTON", u"File Mux", kFileMux, BS_AUTOCHECKBOX | WS_TABSTOP, 90, 26, 60, 10),
+      Item(u"STATIC", u"Driver", kDriverLabel, SS_LEFT, 7, 44, 25, 8),
+      Item(u"COMBOBOX", u"", kDriverCombo, CBS_DROPDOWN | WS_TABSTOP, 40, 42, 100, 30),
+      Item(u"EDIT", u"test%d.jpg", kStillPattern, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 145, 42, 78, 12),
+      Item(u"COMBOBOX", u"", kFormatList, CBS_DROPDOWNLIST | WS_TABSTOP, 40, 60, 183, 40),
+      Item(u"BUTTON", u"Preview", kPreviewGroup, BS_GROUPBOX, 7, 78, 110, 50),
+      Item(kPictureClass, u"", kPreviewPicture, 0, 12, 89, 100, 34),
+      Item(u"STATIC", u"Verify Camera is Connected before recording.", kNotice, SS_LEFT, 125, 84, 98, 24),
+      Item(u"BUTTON", u"Default", kDefaultButton, BS_PUSHBUTTON | WS_TABSTOP, 7, 132, 50, 14),
+      Item(u"BUTTON", u"Apply", kApplyButton, BS_PUSHBUTTON | WS_TABSTOP, 115, 132, 50, 14),
+      Item(u"BUTTON", u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 172, 132, 50, 14),
+  };
+  return t;
+}
+
+std::shared_ptr<const Frame> SolidFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  auto frame = std::make_shared<Frame>();
+  frame->width = 16;
+  frame->height = 12;
+  for (int i = 0; i < frame->width * frame->height; ++i) frame->rgb.insert(frame->rgb.end(), {r, g, b});
+  return frame;
+}
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// One X screenshot of the whole screen as RGB bytes (also kept as a PNG in the build folder).
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::string rgb;
+
+  static Screenshot Take(const std::string& name) {
+    const std::string png = std::string(OMBRIX_SHOT_DIR) + "/" + name + ".png";
+    std::system(("import -window root " + png).c_str());
+    Screenshot shot;
+    const std::string size = Run("/usr/bin/identify -format '%w %h' " + png);
+    std::sscanf(size.c_str(), "%d %d", &shot.width, &shot.height);
+    shot.rgb = Run("/usr/bin/convert " + png + " -depth 8 rgb:-");
+    return shot;
+  }
+  bool Valid() const { return width > 0 && rgb.size() == static_cast<size_t>(width) * height * 3; }
+  const unsigned char* At(int x, int y) const {
+    return reinterpret_cast<const unsigned char*>(rgb.data()) + (static_cast<size_t>(y) * width + x) * 3;
+  }
+};
+
+// Pixel statistics of a screen rectangle.
+struct Region {
+  int ink = 0;         // dark pixels: text, frames, marks
+  int white = 0;       // field backgrounds
+  int unlike = 0;      // pixels that differ clearly from `background`
+  int pixels = 0;
+};
+
+Region Measure(const Screenshot& shot, RECT r, const unsigned char* background) {
+  Region region;
+  for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, shot.height); ++y) {
+    for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, shot.width); ++x) {
+      const unsigned char* p = shot.At(x, y);
+      const int luma = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+      ++region.pixels;
+      if (luma < 110) ++region.ink;
+      if (p[0] > 250 && p[1] > 250 && p[2] > 250) ++region.white;
+      if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 40) {
+        ++region.unlike;
+      }
+    }
+  }
+  return region;
+}
+
+// The screen position of a top-level window's FLTK window, asked of the X server.
+POINT XOrigin(const std::string& title) {
+  const std::string out = Run("xdotool search --name '^" + title + "$' getwindowgeometry --shell 2>/dev/null");
+  POINT origin{-1, -1};
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at);
+    if (line.rfind("X=", 0) == 0) origin.x = std::atoi(line.c_str() + 2);
+    if (line.rfind("Y=", 0) == 0) origin.y = std::atoi(line.c_str() + 2);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return origin;
+}
+
+void Pump(DWORD ms) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  CurrentView().PumpInput(ms);
+}
+
+// Pumps the view and the message queue until `done` or the time-out; true when done.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Pump(20);
+  }
+  return true;
+}
+
+bool Notified(HWND window, WORD id, WORD code) {
+  for (const Command& c : g_commands) {
+    if (c.window == window && c.id == id && c.code == code) return true;
+  }
+  return false;
+}
+
+class FltkViewOnX : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (std::getenv("DISPLAY") == nullptr) return;
+    SetViewForTesting(CreateFltkView(true));
+    RegisterResources(kInstance, Resources());
+    WNDCLASSW main{};
+    main.style = CS_HREDRAW | CS_VREDRAW;
+    main.lpfnWndProc = MainProc;
+    main.hInstance = kInstance;
+    main.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    main.lpszClassName = kMainClass;
+    RegisterClassW(&main);
+    WNDCLASSW picture = main;
+    picture.lpfnWndProc = DefWindowProcW;
+    picture.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    picture.lpszClassName = kPictureClass;
+    RegisterClassW(&picture);
+
+    main_ = CreateWindowExW(0, kMainClass, u"Ombrix Display Test", WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
+                            kInstance, nullptr);
+    bar_ = CommandBar_Create(kInstance, main_, 1);
+    CommandBar_InsertMenubar(bar_, kInstance, kMenuId, 0);
+    CommandBar_AddAdornments(bar_, 0, 0);
+    const int barHeight = CommandBar_Height(bar_);
+    video_ = CreateWindowExW(0, kPictureClass, u"", WS_CHILD | WS_VISIBLE, 0, barHeight, 320, 240 - barHeight, main_,
+                             nullptr, kInstance, nullptr);
+
+    static const DialogTemplate dialogTemplate = PropertiesDialog();
+    dialog_ = CreateDialogIndirectParamW(kInstance, &dialogTemplate, nullptr, DialogProc, 0);
+    SendDlgItemMessageW(dialog_, kBrightnessTrackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendDlgItemMessageW(dialog_, kBrightnessTrackbar, TBM_SETPOS, TRUE, 70);
+    SetDlgItemTextW(dialog_, kBrightnessValue, u"70");
+    CheckDlgButton(dialog_, kBrightnessAuto, BST_CHECKED);
+    for (const char16_t* camera : {u"CAM1:", u"CAM2:"}) {
+      SendDlgItemMessageW(dialog_, kDriverCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(camera));
+    }
+    SendDlgItemMessageW(dialog_, kDriverCombo, CB_SETCURSEL, 0, 0);
+    for (const char16_t* format : {u"640x480 YUY2 @ 30 fps", u"320x240 MJPG @ 15 fps"}) {
+      SendDlgItemMessageW(dialog_, kFormatList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(format));
+    }
+    SendDlgItemMessageW(dialog_, kFormatList, CB_SETCURSEL, 0, 0);
+    PresentFrame(video_, SolidFrame(0x20, 0xB0, 0x40));
+    PresentFrame(GetDlgItem(dialog_, kPreviewPicture), SolidFrame(0xD0, 0x20, 0x20));
+  }
+
+  static void TearDownTestSuite() {
+    if (std::getenv("DISPLAY") == nullptr) return;
+    DestroyWindow(dialog_);
+    DestroyWindow(main_);
+    SetViewForTesting(nullptr);
+  }
+
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    ASSERT_NE(main_, nullptr);
+    ASSERT_NE(dialog_, nullptr);
+    g_commands.clear();
+  }
+
+  // A control's rectangle on the screen, from the core's geometry and the X window's position.
+  static RECT OnScreen(HWND top, const std::string& title, HWND control) {
+    const POINT origin = XOrigin(title);
+    RECT topRect{};
+    RECT rect{};
+    GetWindowRect(top, &topRect);
+    GetWindowRect(control, &rect);
+    return RECT{origin.x + rect.left - topRect.left, origin.y + rect.top - topRect.top,
+                origin.x + rect.right - topRect.left, origin.y + rect.bottom - topRect.top};
+  }
+
+  static void ClickAt(int x, int y) {
+    std::system(("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  }
+
+  static inline HWND main_ = nullptr;
+  static inline HWND bar_ = nullptr;
+  static inline HWND video_ = nullptr;
+  static inline HWND dialog_ = nullptr;
+};
+
+constexpr char kDialogTitle[] = "Display Test Properties";
+constexpr char kMainTitle[] = "Ombrix Display Test";
+
+TEST_F(FltkViewOnX, DrawsTheMainWindowAndEveryKindOfControl) {
+  struct Expectation {
+    const char* what;
+    HWND (*control)();
+    int minInk;    // dark pixels: text, frames, marks
+    int minWhite;  // white field pixels
+  };
+  const Expectation expectations[] = {
+      {"static label", [] { return GetDlgItem(dialog_, kBrightnessLabel); }, 15, 0},
+      {"trackbar", [] { return GetDlgItem(dialog_, kBrightnessTrackbar); }, 15, 0},
+      {"value edit", [] { return GetDlgItem(dialog_, kBrightnessValue); }, 15, 100},
+      {"auto check box", [] { return GetDlgItem(dialog_, kBrightnessAuto); }, 20, 0},
+      {"plain check box", [] { return GetDlgItem(dialog_, kIntelliconnect); }, 20, 0},
+      {"drop-down combo box", [] { return GetDlgItem(dialog_, kDriverCombo); }, 20, 300},
+      {"drop-down list", [] { return GetDlgItem(dialog_, kFormatList); }, 40, 600},
+      {"pattern edit", [] { return GetDlgItem(dialog_, kStillPattern); }, 20, 300},
+      {"group box", [] { return GetDlgItem(dialog_, kPreviewGroup); }, 20, 0},
+      {"wrapped static", [] { return GetDlgItem(dialog_, kNotice); }, 40, 0},
+      {"push button", [] { return GetDlgItem(dialog_, kApplyButton); }, 20, 0},
+      {"default button", [] { return GetDlgItem(dialog_, IDOK); }, 40, 0},
+  };
+
+  Screenshot shot;
+  const auto allDrawn = [&] {
+    shot = Screenshot::Take("fltk-view-controls");
+    if (!shot.Valid()) return false;
+    const RECT corner = OnScreen(dialog_, kDialogTitle, dialog_);
+    const unsigned char* background = shot.At(corner.left + 2, corner.bottom - 3);
+    for (const Expectation& e : expectations) {
+      const Region r = Measure(shot, OnScreen(dialog_, kDialogTitle, e.control()), background);
+      if (r.ink < e.minInk || r.white < e.minWhite) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(PumpUntil(allDrawn)) << "see " << OMBRIX_SHOT_DIR << "/fltk-view-controls.png";
+
+  const RECT dialogRect = OnScreen(dialog_, kDialogTitle, dialog_);
+  const unsigned char* background = shot.At(dialogRect.left + 2, dialogRect.bottom - 3);
+  EXPECT_GT(background[0], 200) << "a light dialog background";
+
+  // The checked automatic box shows a mark in its square; the unchecked plain one does not.
+  auto squareInk = [&](WORD id) {
+    RECT r = OnScreen(dialog_, kDialogTitle, GetDlgItem(dialog_, id));
+    r.right = r.left + 18;
+    return Measure(shot, r, background).ink;
+  };
+  EXPECT_GT(squareInk(kBrightnessAuto), squareInk(kFileMux) + 8);
+
+  // The frames presented to the two pictures fill them, scaled.
+  auto centre = [&](RECT r) { return shot.At((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+  const unsigned char* red = centre(OnScreen(dialog_, kDialogTitle, GetDlgItem(dialog_, kPreviewPicture)));
+  EXPECT_GT(red[0], 180);
+  EXPECT_LT(red[1], 80);
+  const RECT videoRect = OnScreen(main_, kMainTitle, video_);
+  const unsigned char* green = centre(videoRect);
+  EXPECT_GT(green[1], 140);
+  EXPECT_LT(green[0], 80);
+  const unsigned char* videoCorner = shot.At(videoRect.right - 2, videoRect.bottom - 2);
+  EXPECT_GT(videoCorner[1], 140) << "the frame is scaled to the whole client area";
+
+  // The command bar shows its menu titles on the left and the close box at the right.
+  const RECT barRect = OnScreen(main_, kMainTitle, bar_);
+  const unsigned char white[3] = {255, 255, 255};
+  const Region titles = Measure(shot, RECT{barRect.left, barRect.top, barRect.left + 160, barRect.bottom}, white);
+  const Region closeBox = Measure(shot, RECT{barRect.right - 26, barRect.top, barRect.right, barRect.bottom}, white);
+  EXPECT_GT(titles.ink, 60);
+  EXPECT_GT(closeBox.ink, 15);
+}
+
+TEST_F(FltkViewOnX, XdotoolClicksOnCheckBoxesArriveAsCoreClicks) {
+  struct Case {
+    WORD id;
+    UINT checkedAfter;  // the automatic box toggles itself; the plain one only notifies
+  };
+  const Case cases[] = {{kFileMux, BST_CHECKED}, {kIntelliconnect, BST_UNCHECKED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    g_commands.clear();
+    const RECT r = OnScreen(dialog_, kDialogTitle, GetDlgItem(dialog_, c.id));
+    ClickAt(r.left + 6, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return Notified(dialog_, c.id, BN_CLICKED); }));
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, c.id), c.checkedAfter);
+  }
+}
+
+TEST_F(FltkViewOnX, XdotoolTypingGoesIntoTheFocusedEdit) {
+  const RECT r = OnScreen(dialog_, kDialogTitle, GetDlgItem(dialog_, kStillPattern));
+  ClickAt(r.right - 4, (r.top + r.bottom) / 2);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == GetDlgItem(dialog_, kStillPattern); }));
+  std::system("xdotool type --delay 20 'X1'");
+  auto text = [] {
+    WCHAR buffer[64] = {};
+    GetDlgItemTextW(dialog_, kStillPattern, buffer, 64);
+    return std::u16string(buffer);
+  };
+  EXPECT_TRUE(PumpUntil([&] { return text().find(u"X1") != std::u16string::npos; }))
+      << "text now: " << WideToUtf8(text());
+}
+
+TEST_F(FltkViewOnX, XdotoolMenuChoiceReachesTheMainWindow) {
+  const RECT bar = OnScreen(main_, kMainTitle, bar_);
+  // "Capture" is the third title; open it and pick its first item in one go, as a user would.
+  const std::string x = std::to_string(bar.left + 120);
+  const std::string y = std::to_string((bar.top + bar.bottom) / 2);
+  const std::string itemY = std::to_string(bar.bottom + 12);
+  std::system(("xdotool mousemove --sync " + x + " " + y + " click 1 mousemove --sync " + x + " " + itemY +
+               " click 1").c_str());
+  EXPECT_TRUE(PumpUntil([&] { return Notified(main_, kStillCaptureCommand, 0); }));
+}
+
+TEST_F(FltkViewOnX, CloseButtonOfTheCommandBarClosesItsWindow) {
+  // Last: closing destroys the main window (DefWindowProc's WM_CLOSE).
+  const RECT bar = OnScreen(main_, kMainTitle, bar_);
+  ClickAt(bar.right - 12, (bar.top + bar.bottom) / 2);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  Pump(0);
+  EXPECT_TRUE(XOrigin(kMainTitle).x < 0) << "the FLTK window went with it";
+}
+
+}  // namespace
+}  // namespace ombrix::ui::fltk
