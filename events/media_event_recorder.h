@@ -10,9 +10,10 @@
 // calling threads (in the application, the main window's thread).
 //
 // Lock: m_cs guards every field and is recursive. The worker holds it while it records, chooses
-// callbacks and frees parameters, and releases it around each callback call; waiters release it
-// while they wait. Stop waits for the worker with m_cs not held. The caller must not hold m_cs of
-// its own accord (it cannot: it is private), and a callback must not call Start or Stop.
+// callbacks and frees parameters (FreeEventParams is called under it, so an event source must not
+// call back into the recorder from there), and releases it around each callback call; waiters
+// release it while they wait. Stop waits for the worker with m_cs not held, which is why a
+// callback must not call Start or Stop.
 //
 // On a stopped recorder nothing can be recorded, so ReadNextEvent and WaitForEvents end at once
 // with the result their time-out would give.
