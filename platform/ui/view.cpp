@@ -8,6 +8,7 @@
 
 #include "platform/kernel/settings.h"
 #include "platform/kernel/thread.h"
+#include "platform/ui/fltk/fltk_view.h"
 #include "platform/ui/headless_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_notices.h"
@@ -35,8 +36,9 @@ std::unique_ptr<IWindowView> ChooseView() {
     std::fputs("ombrix: no display (DISPLAY is not set); running headless\n", stderr);
     return std::make_unique<HeadlessView>();
   }
-  // TODO(uicore): ombrix::ui::fltk::CreateFltkView(required) once platform/ui/fltk/fltk_view.h exists.
-  std::fputs("ombrix: the display view is not built yet; running headless\n", stderr);
+  if (auto view = fltk::CreateFltkView(required)) return view;
+  // Only `auto` gets here: with x11 required, a missing display has already ended the process.
+  std::fputs("ombrix: cannot open the display; running headless\n", stderr);
   return std::make_unique<HeadlessView>();
 }
 
