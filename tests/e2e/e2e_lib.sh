@@ -2,6 +2,10 @@
 # deadline, and check texts. Sourced; expects $BIN (the folder holding ombrix and postmsg).
 
 WORK=$(mktemp -d)
+# A private endpoint folder, so postmsg sees only the program this script started, not others
+# running at the same time.
+export XDG_RUNTIME_DIR="$WORK/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 APP_PID=""
 cleanup() {
   if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
