@@ -246,11 +246,11 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
     if (kind.type != type) continue;
     const void* data = Lookup(module, name, [&](const ResourceSet& s, UINT id) { return kind.pick(s, id); });
     if (!data) break;
-    auto found = std::make_unique<FoundResource>(FoundResource{type, data, 1});
-    HRSRC h = reinterpret_cast<HRSRC>(found.get());
     std::lock_guard lock(Resources().mutex);
-    Resources().found.push_back(std::move(found));
-    return h;
+    auto& found = Resources().found;  // one handle per resource, however often it is looked up
+    auto it = std::find_if(found.begin(), found.end(), [&](auto& f) { return f->data == data && f->type == type; });
+    if (it == found.end()) it = found.insert(found.end(), std::make_unique<FoundResource>(FoundResource{type, data, 1}));
+    return reinterpret_cast<HRSRC>(it->get());
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;
