@@ -42,15 +42,18 @@ std::optional<std::uint32_t> ParseMessage(const std::string& text) {
   return static_cast<std::uint32_t>(*number);
 }
 
-std::optional<Parameter> ParseParameter(const std::string& text) {
+// Fills `out` in place (an optional of the variant trips a false uninitialised-use warning).
+bool ParseParameter(const std::string& text, Parameter& out) {
   if (!text.empty() && text[0] == '@') {
     auto target = ParseTarget(std::string_view(text).substr(1));
-    if (!target) return std::nullopt;
-    return Parameter{*target};
+    if (!target) return false;
+    out = std::move(*target);
+    return true;
   }
   auto number = ParseNumber(text);
-  if (!number) return std::nullopt;
-  return Parameter{*number};
+  if (!number) return false;
+  out = *number;
+  return true;
 }
 
 UsageError Usage(std::string message) { return {std::move(message) + " (try postmsg --help)"}; }
@@ -145,16 +148,12 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
   if (!message) return Usage("unknown MSG '" + rest[1] + "'");
   command.message = *message;
   if (rest.size() > 2) {
-    const auto wParam = ParseParameter(rest[2]);
-    if (!wParam) return Usage("bad WPARAM '" + rest[2] + "'");
-    command.wParam = *wParam;
+    if (!ParseParameter(rest[2], command.wParam)) return Usage("bad WPARAM '" + rest[2] + "'");
   }
   const bool textInLParam = MarshalOf(command.message) == Marshal::TextIn;
   if (textInLParam) command.lParam = rest.size() > 3 ? rest[3] : std::string();
   if (rest.size() > 3 && !textInLParam) {
-    const auto lParam = ParseParameter(rest[3]);
-    if (!lParam) return Usage("bad LPARAM '" + rest[3] + "'");
-    command.lParam = *lParam;
+    if (!ParseParameter(rest[3], command.lParam)) return Usage("bad LPARAM '" + rest[3] + "'");
   }
   if (auto error = CheckMarshalling(command)) return *error;
   return command;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "platform/remote/postmsg/command_line.h"
 #include "platform/remote/postmsg/endpoints.h"
@@ -67,12 +68,18 @@ int List(std::ostream& out, std::ostream& err) {
 }
 
 // A parameter as it goes on the wire; window parameters are looked up in the target's process.
-std::optional<Argument> ToArgument(const Parameter& parameter, const ProcessWindows& process) {
-  if (const auto* number = std::get_if<std::uint64_t>(&parameter)) return Argument{*number};
-  if (const auto* text = std::get_if<std::string>(&parameter)) return Argument{*text};
-  auto window = FindIn(process, std::get<TargetSpec>(parameter));
-  if (!window) return std::nullopt;
-  return Argument{*window};
+// False when such a window is not there.
+bool ToArgument(const Parameter& parameter, const ProcessWindows& process, Argument& out) {
+  if (const auto* number = std::get_if<std::uint64_t>(&parameter)) {
+    out = *number;
+  } else if (const auto* text = std::get_if<std::string>(&parameter)) {
+    out = *text;
+  } else if (auto window = FindIn(process, std::get<TargetSpec>(parameter))) {
+    out = *window;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 enum class Attempt { Done, NotYet };
@@ -87,14 +94,13 @@ Outcome Deliver(const Command& command, const Match& match, std::ostream& out, s
   request.operation = command.send ? Operation::Send : Operation::Post;
   request.target = match.window;
   request.message = command.message;
-  const auto wParam = ToArgument(command.wParam, *match.process);
-  const auto lParam = ToArgument(command.lParam, *match.process);
-  if (!wParam || !lParam) {
-    err << "postmsg: no such window for " << (wParam ? "LPARAM" : "WPARAM") << "\n";
-    return {Attempt::Done, kNoWindow};
+  for (const auto& [parameter, argument, name] : {std::tuple{&command.wParam, &request.wParam, "WPARAM"},
+                                                  std::tuple{&command.lParam, &request.lParam, "LPARAM"}}) {
+    if (!ToArgument(*parameter, *match.process, *argument)) {
+      err << "postmsg: no such window for " << name << "\n";
+      return {Attempt::Done, kNoWindow};
+    }
   }
-  request.wParam = *wParam;
-  request.lParam = *lParam;
 
   ExchangeFailure failure;
   const auto reply = Exchange(match.process->socket, request, command.send ? kSendTimeout : kPostTimeout, &failure);

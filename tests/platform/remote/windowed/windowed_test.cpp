@@ -77,10 +77,11 @@ class WindowedTest : public ::testing::Test {
     return temp.path() / ("ombrix-" + std::to_string(geteuid())) / (std::to_string(pid) + ".sock");
   }
 
+  // The program must end cleanly: a sanitizer report in its endpoint thread shows up here.
   void TearDown() override {
     if (program) {
       Postmsg({windowClass, "WM_CLOSE"});
-      program->Finish(kTimeout);
+      EXPECT_EQ(program->Finish(kTimeout), 0);
     }
   }
 
@@ -280,6 +281,18 @@ TEST_F(WindowedTest, TheSocketGoesWithTheProgram) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(std::filesystem::exists(left));
+}
+
+TEST_F(WindowedTest, AnUnsafeFolderLeavesTheProgramRunningWithoutAnEndpoint) {
+  const auto folder = temp.path() / ("ombrix-" + std::to_string(geteuid()));
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  chmod(folder.c_str(), 0755);
+  ChildProcess unserved({OMBRIX_REMOTE_TESTWIN, windowClass}, Environment(), true);
+  ASSERT_EQ(unserved.ReadLine(kTimeout), "ready");
+  EXPECT_FALSE(std::filesystem::exists(SocketOf(unserved.Pid())));
+  kill(unserved.Pid(), SIGTERM);
+  unserved.Finish(kTimeout);
+  EXPECT_EQ(unserved.Err(), "ombrix: remote endpoint not opened: " + folder.string() + " is open to other users\n");
 }
 
 // postmsg's names must be the core's numbers.
