@@ -52,9 +52,9 @@ std::optional<Reply> Exchange(const std::filesystem::path& socket, const Request
     const bool notListening = connectError == ECONNREFUSED || connectError == ENOENT;
     return fail(std::string("cannot connect: ") + std::strerror(connectError), notListening);
   }
-  if (connection.WriteFrame(EncodeRequest(request), deadline) != IoResult::Ok) {
-    return fail("cannot send the request");
-  }
+  // A server that refuses a request may answer and hang up before reading it all, so a failed
+  // write still leaves a reply to read.
+  const IoResult sent = connection.WriteFrame(EncodeRequest(request), deadline);
   std::vector<std::uint8_t> payload;
   switch (connection.ReadFrame(kMaxReplyBytes, deadline, payload)) {
     case IoResult::Ok:
@@ -62,7 +62,7 @@ std::optional<Reply> Exchange(const std::filesystem::path& socket, const Request
     case IoResult::TimedOut:
       return fail("no reply in time");
     default:
-      return fail("no reply");
+      return fail(sent == IoResult::Ok ? "no reply" : "cannot send the request");
   }
   std::string error;
   auto reply = DecodeReply(payload, &error);

@@ -176,6 +176,18 @@ TEST_F(PostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
   EXPECT_NE(help.out.find("usage: postmsg --list"), std::string::npos);
 }
 
+// Text beyond the bounds is refused by the endpoint; past the frame limit the endpoint answers
+// before it has read the request, and postmsg must still get that answer.
+TEST_F(PostmsgTest, OversizeTextIsRefusedAsBadUsage) {
+  for (std::size_t size : {kMaxRequestTextBytes + 1, 4 * kMaxRequestBytes}) {
+    const Outcome run = Postmsg({"#32770/1002", "WM_SETTEXT", "0", std::string(size, 'x')});
+    EXPECT_EQ(run.exitCode, 2) << size << ": " << run.err;
+    EXPECT_NE(run.err, "") << size;
+  }
+  EXPECT_TRUE(self->windows.Calls().empty());
+  EXPECT_EQ(self->windows.Text(0x21), u"\u00E9t\u00E9");
+}
+
 TEST_F(PostmsgTest, TheNewestProcessWithAMatchWins) {
   // A live process started after this one, whose endpoint a second fake serves.
   int gate[2];

@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     return 3;
   }
   std::vector<std::uint8_t> payload;
-  if (socket.WriteFrame(EncodeRequest(Request{}), deadline) != IoResult::Ok ||
-      socket.ReadFrame(kMaxReplyBytes, deadline, payload) != IoResult::Ok) {
+  // A refusing server may answer and close before the request is written: read regardless.
+  (void)socket.WriteFrame(EncodeRequest(Request{}), deadline);
+  if (socket.ReadFrame(kMaxReplyBytes, deadline, payload) != IoResult::Ok) {
     std::printf("no reply\n");
     return 3;
   }
