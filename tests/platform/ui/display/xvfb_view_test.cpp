@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/fltk/fltk_view.h"
@@ -415,6 +416,21 @@ TEST_F(FltkViewOnX, XdotoolMenuChoiceReachesTheMainWindow) {
   std::system(("xdotool mousemove --sync " + x + " " + y + " click 1 mousemove --sync " + x + " " + itemY +
                " click 1").c_str());
   EXPECT_TRUE(PumpUntil([&] { return Notified(main_, kStillCaptureCommand, 0); }));
+}
+
+TEST_F(FltkViewOnX, FramesFromAnotherThreadAreDrawn) {
+  // A streaming thread presents a new picture; the view draws it.
+  std::thread streamer([] { PresentFrame(video_, SolidFrame(0x20, 0x40, 0xE0)); });
+  streamer.join();
+
+  const auto blue = [] {
+    const Screenshot shot = Screenshot::Take("fltk-view-frame");
+    const RECT r = OnScreen(main_, kMainTitle, video_);
+    if (!shot.Valid()) return false;
+    const unsigned char* p = shot.At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return p[2] > 180 && p[1] < 100;
+  };
+  EXPECT_TRUE(PumpUntil(blue));
 }
 
 TEST_F(FltkViewOnX, CloseButtonOfTheCommandBarClosesItsWindow) {
