@@ -53,7 +53,7 @@ struct FakeProcess {
   std::unique_ptr<Server> server;
 };
 
-class PostmsgTest : public ::testing::Test {
+class RemotePostmsgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
@@ -84,13 +84,13 @@ class PostmsgTest : public ::testing::Test {
   std::optional<std::string> savedRuntime_;
 };
 
-TEST_F(PostmsgTest, ListsWindowsOneALine) {
+TEST_F(RemotePostmsgTest, ListsWindowsOneALine) {
   const Outcome run = Postmsg({"--list"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
 }
 
-TEST_F(PostmsgTest, DeliversToEachFormOfTarget) {
+TEST_F(RemotePostmsgTest, DeliversToEachFormOfTarget) {
   struct Case {
     std::vector<std::string> args;
     std::uint64_t hwnd;
@@ -119,7 +119,7 @@ TEST_F(PostmsgTest, DeliversToEachFormOfTarget) {
   }
 }
 
-TEST_F(PostmsgTest, SendPrintsTheResultOrTheText) {
+TEST_F(RemotePostmsgTest, SendPrintsTheResultOrTheText) {
   self->windows.SetResult(0x0400, -5);  // TBM_GETPOS
   struct Case {
     std::vector<std::string> args;
@@ -138,7 +138,7 @@ TEST_F(PostmsgTest, SendPrintsTheResultOrTheText) {
   }
 }
 
-TEST_F(PostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
+TEST_F(RemotePostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -178,7 +178,7 @@ TEST_F(PostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
 
 // Text beyond the bounds is refused by the endpoint; past the frame limit the endpoint answers
 // before it has read the request, and postmsg must still get that answer.
-TEST_F(PostmsgTest, OversizeTextIsRefusedAsBadUsage) {
+TEST_F(RemotePostmsgTest, OversizeTextIsRefusedAsBadUsage) {
   for (std::size_t size : {kMaxRequestTextBytes + 1, 4 * kMaxRequestBytes}) {
     const Outcome run = Postmsg({"#32770/1002", "WM_SETTEXT", "0", std::string(size, 'x')});
     EXPECT_EQ(run.exitCode, 2) << size << ": " << run.err;
@@ -188,7 +188,7 @@ TEST_F(PostmsgTest, OversizeTextIsRefusedAsBadUsage) {
   EXPECT_EQ(self->windows.Text(0x21), u"\u00E9t\u00E9");
 }
 
-TEST_F(PostmsgTest, TheNewestProcessWithAMatchWins) {
+TEST_F(RemotePostmsgTest, TheNewestProcessWithAMatchWins) {
   // A live process started after this one, whose endpoint a second fake serves.
   int gate[2];
   ASSERT_EQ(pipe(gate), 0);
@@ -215,7 +215,7 @@ TEST_F(PostmsgTest, TheNewestProcessWithAMatchWins) {
   waitpid(child, nullptr, 0);
 }
 
-TEST_F(PostmsgTest, StaleSocketsOfDeadProcessesAreIgnoredAndRemoved) {
+TEST_F(RemotePostmsgTest, StaleSocketsOfDeadProcessesAreIgnoredAndRemoved) {
   const pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
@@ -233,7 +233,7 @@ TEST_F(PostmsgTest, StaleSocketsOfDeadProcessesAreIgnoredAndRemoved) {
   EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
-TEST_F(PostmsgTest, WaitsForTheTargetToAppear) {
+TEST_F(RemotePostmsgTest, WaitsForTheTargetToAppear) {
   auto later = std::async(std::launch::async, [] { return Postmsg({"--wait", "20", "Later", "WM_CLOSE"}); });
   ASSERT_TRUE(self->windows.WaitForListings(2)) << "postmsg should be looking already";
   self->windows.AddTopLevel(0x30, "Later", "");
@@ -247,7 +247,7 @@ TEST_F(PostmsgTest, WaitsForTheTargetToAppear) {
   EXPECT_EQ(expired.exitCode, 1);
 }
 
-TEST_F(PostmsgTest, AnUntrustedFolderIsNotUsed) {
+TEST_F(RemotePostmsgTest, AnUntrustedFolderIsNotUsed) {
   chmod(folder.c_str(), 0755);
   const Outcome run = Postmsg({"--list"});
   EXPECT_EQ(run.exitCode, 1);
@@ -255,7 +255,7 @@ TEST_F(PostmsgTest, AnUntrustedFolderIsNotUsed) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST_F(PostmsgTest, NoFolderMeansNoWindows) {
+TEST_F(RemotePostmsgTest, NoFolderMeansNoWindows) {
   self.reset();
   std::filesystem::remove_all(folder);
   EXPECT_EQ(Postmsg({"--list"}).exitCode, 0);

@@ -27,9 +27,9 @@ Request Make(Operation operation, WindowRef target, std::uint32_t message, Argum
   return request;
 }
 
-class RequestHandlerTest : public ::testing::Test {
+class RemoteRequestHandlerTest : public ::testing::Test {
  protected:
-  RequestHandlerTest() {
+  RemoteRequestHandlerTest() {
     windows.AddTopLevel(kMain, "OMBRIX", "Ombrix");
     windows.AddTopLevel(kDialog, "#32770", "Capture Parameters");
     windows.AddChild(kDialog, 1002, kEdit);
@@ -40,7 +40,7 @@ class RequestHandlerTest : public ::testing::Test {
   RequestHandler handler{windows, 1000};
 };
 
-TEST_F(RequestHandlerTest, ListsTopLevelWindowsNewestFirst) {
+TEST_F(RemoteRequestHandlerTest, ListsTopLevelWindowsNewestFirst) {
   const Reply reply = handler.Handle(Request{});
   ASSERT_EQ(reply.status, Status::Ok);
   ASSERT_EQ(reply.windows.size(), 2u);
@@ -48,7 +48,7 @@ TEST_F(RequestHandlerTest, ListsTopLevelWindowsNewestFirst) {
   EXPECT_EQ(reply.windows[1].handle, kMain);
 }
 
-TEST_F(RequestHandlerTest, PostsWithWindowArgumentsResolvedToHandles) {
+TEST_F(RemoteRequestHandlerTest, PostsWithWindowArgumentsResolvedToHandles) {
   const Reply reply = handler.Handle(Make(Operation::Post, {kDialog, std::nullopt}, kCommand, std::uint64_t{1002},
                                           WindowRef{kDialog, 1002}));
   EXPECT_EQ(reply.status, Status::Ok);
@@ -60,7 +60,7 @@ TEST_F(RequestHandlerTest, PostsWithWindowArgumentsResolvedToHandles) {
   EXPECT_EQ(calls[0].lParam, static_cast<LPARAM>(kEdit));
 }
 
-TEST_F(RequestHandlerTest, SendsToAChildByIdAndReturnsItsResult) {
+TEST_F(RemoteRequestHandlerTest, SendsToAChildByIdAndReturnsItsResult) {
   windows.SetResult(0x00F0, 1);  // BM_GETCHECK
   const Reply reply = handler.Handle(Make(Operation::Send, {kDialog, 1003}, 0x00F0));
   EXPECT_EQ(reply.status, Status::Ok);
@@ -71,7 +71,7 @@ TEST_F(RequestHandlerTest, SendsToAChildByIdAndReturnsItsResult) {
 }
 
 // Nothing is delivered when any part of the request does not hold.
-TEST_F(RequestHandlerTest, RefusedRequestsDeliverNothing) {
+TEST_F(RemoteRequestHandlerTest, RefusedRequestsDeliverNothing) {
   struct Case {
     const char* what;
     Request request;
@@ -103,7 +103,7 @@ TEST_F(RequestHandlerTest, RefusedRequestsDeliverNothing) {
   EXPECT_TRUE(windows.Calls().empty());
 }
 
-TEST_F(RequestHandlerTest, SetTextKeepsTheTextAliveAndTurnsAPostIntoASend) {
+TEST_F(RemoteRequestHandlerTest, SetTextKeepsTheTextAliveAndTurnsAPostIntoASend) {
   const std::string utf8 = "Cam\xC3\xA9ra \xF0\x9F\x93\xB7";
   for (Operation operation : {Operation::Post, Operation::Send}) {
     const Reply reply = handler.Handle(Make(operation, {kDialog, 1002}, 0x000C, std::uint64_t{0}, utf8));
@@ -117,7 +117,7 @@ TEST_F(RequestHandlerTest, SetTextKeepsTheTextAliveAndTurnsAPostIntoASend) {
   }
 }
 
-TEST_F(RequestHandlerTest, ReadsWindowTextAsUtf8) {
+TEST_F(RemoteRequestHandlerTest, ReadsWindowTextAsUtf8) {
   windows.SetText(kEdit, u"\u00C9t\u00E9 \U0001F4F7");
   const Reply whole = handler.Handle(Make(Operation::Send, {kDialog, 1002}, 0x000D));
   EXPECT_EQ(whole.status, Status::Ok);
@@ -129,7 +129,7 @@ TEST_F(RequestHandlerTest, ReadsWindowTextAsUtf8) {
   EXPECT_EQ(capped.text, "\xC3\x89t");
 }
 
-TEST_F(RequestHandlerTest, TextThatGrowsBetweenLengthAndCopyIsCutNotOverrun) {
+TEST_F(RemoteRequestHandlerTest, TextThatGrowsBetweenLengthAndCopyIsCutNotOverrun) {
   windows.SetText(kEdit, u"ab");
   windows.GrowTextAfterLength(kEdit, std::u16string(100000, u'x'));
   const Reply reply = handler.Handle(Make(Operation::Send, {kDialog, 1002}, 0x000D));
@@ -137,7 +137,7 @@ TEST_F(RequestHandlerTest, TextThatGrowsBetweenLengthAndCopyIsCutNotOverrun) {
   EXPECT_EQ(reply.text, "xx") << "the buffer is offered at the size measured, plus the terminator";
 }
 
-TEST_F(RequestHandlerTest, ReadsComboItemsAndReportsAMissingOne) {
+TEST_F(RemoteRequestHandlerTest, ReadsComboItemsAndReportsAMissingOne) {
   windows.SetItems(kCombo, {u"640x480", u"1280x720 \u2013 MJPG"});
   const Reply second = handler.Handle(Make(Operation::Send, {kDialog, 1003}, 0x0148, std::uint64_t{1}));
   EXPECT_EQ(second.status, Status::Ok);
@@ -150,7 +150,7 @@ TEST_F(RequestHandlerTest, ReadsComboItemsAndReportsAMissingOne) {
   EXPECT_FALSE(missing.text);
 }
 
-TEST_F(RequestHandlerTest, AWindowThatGoesAwayOrHangsIsReported) {
+TEST_F(RemoteRequestHandlerTest, AWindowThatGoesAwayOrHangsIsReported) {
   windows.VanishAfter(kEdit, 0x000E);  // destroyed while its text is being read
   const Reply gone = handler.Handle(Make(Operation::Send, {kDialog, 1002}, 0x000D));
   EXPECT_EQ(gone.status, Status::NoWindow);

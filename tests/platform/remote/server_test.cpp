@@ -20,7 +20,7 @@ namespace {
 using testing::FakeWindows;
 using testing::TempFolder;
 
-class ServerTest : public ::testing::Test {
+class RemoteServerTest : public ::testing::Test {
  protected:
   void Start(uid_t allowed = geteuid()) {
     std::string error;
@@ -77,7 +77,7 @@ class ServerTest : public ::testing::Test {
   void SetUp() override { windows.AddTopLevel(0x10, "OMBRIX", "Ombrix"); }
 };
 
-TEST_F(ServerTest, AnswersAListRequestAndMakesThePrivateSocket) {
+TEST_F(RemoteServerTest, AnswersAListRequestAndMakesThePrivateSocket) {
   Start();
   struct stat info {};
   ASSERT_EQ(lstat(socketPath.c_str(), &info), 0);
@@ -86,7 +86,7 @@ TEST_F(ServerTest, AnswersAListRequestAndMakesThePrivateSocket) {
   ExpectStillServing();
 }
 
-TEST_F(ServerTest, MalformedRequestsGetAnErrorAndChangeNothing) {
+TEST_F(RemoteServerTest, MalformedRequestsGetAnErrorAndChangeNothing) {
   Start();
   Request post;
   post.operation = Operation::Post;
@@ -116,7 +116,7 @@ TEST_F(ServerTest, MalformedRequestsGetAnErrorAndChangeNothing) {
   ExpectStillServing();
 }
 
-TEST_F(ServerTest, AClientThatStallsOrHangsUpDoesNotStopTheServer) {
+TEST_F(RemoteServerTest, AClientThatStallsOrHangsUpDoesNotStopTheServer) {
   Start();
   {
     const UnixSocket silent = Connect();  // connects and never writes
@@ -129,7 +129,7 @@ TEST_F(ServerTest, AClientThatStallsOrHangsUpDoesNotStopTheServer) {
 
 // Bounded fuzz: random frames and random bytes on the socket; every connection gets an error or
 // is closed, no window ever gets a message, and the server keeps serving.
-TEST_F(ServerTest, GarbageOnTheSocketNeverDisturbsIt) {
+TEST_F(RemoteServerTest, GarbageOnTheSocketNeverDisturbsIt) {
   Start();
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
@@ -147,7 +147,7 @@ TEST_F(ServerTest, GarbageOnTheSocketNeverDisturbsIt) {
   ExpectStillServing();
 }
 
-TEST_F(ServerTest, StopIsIdempotentAndRefusesLaterClients) {
+TEST_F(RemoteServerTest, StopIsIdempotentAndRefusesLaterClients) {
   Start();
   server->Stop();
   server->Stop();
@@ -158,7 +158,7 @@ TEST_F(ServerTest, StopIsIdempotentAndRefusesLaterClients) {
 
 // The socket folder keeps other users out; this checks the second line of defence on a socket
 // they can reach.
-TEST_F(ServerTest, APeerOfAnotherUserIsRefused) {
+TEST_F(RemoteServerTest, APeerOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
   if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
   Start();

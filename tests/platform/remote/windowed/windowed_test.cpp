@@ -33,7 +33,7 @@ struct ToolRun {
 
 // Every process of a test shares a private runtime folder, so other programs of this user never
 // get in the way.
-class WindowedTest : public ::testing::Test {
+class RemoteWindowedTest : public ::testing::Test {
  protected:
   std::map<std::string, std::string> Environment() const {
     return {{"XDG_RUNTIME_DIR", temp.path().string()}, {"OMBRIX_DISPLAY", "headless"}};
@@ -90,7 +90,7 @@ class WindowedTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> program;
 };
 
-TEST_F(WindowedTest, ListsTheProgramsWindowsNewestFirst) {
+TEST_F(RemoteWindowedTest, ListsTheProgramsWindowsNewestFirst) {
   StartAndWaitReady();
   const ToolRun run = Postmsg({"--list"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -107,7 +107,7 @@ TEST_F(WindowedTest, ListsTheProgramsWindowsNewestFirst) {
   EXPECT_EQ(Send({"@" + handle, "WM_GETTEXT"}), "Remote Test \xCE\xA9\n");
 }
 
-TEST_F(WindowedTest, PostsReachTheWindowsQueueWithHandlesFilledIn) {
+TEST_F(RemoteWindowedTest, PostsReachTheWindowsQueueWithHandlesFilledIn) {
   StartAndWaitReady();
   EXPECT_EQ(Postmsg({windowClass, "WM_COMMAND", "0x00050077"}).exitCode, 0);
   EXPECT_EQ(program->ReadLine(kTimeout), "command 119 5 none");
@@ -117,7 +117,7 @@ TEST_F(WindowedTest, PostsReachTheWindowsQueueWithHandlesFilledIn) {
   EXPECT_EQ(program->ReadLine(kTimeout), "hscroll 4 child");
 }
 
-TEST_F(WindowedTest, ClickingCheckBoxesActsAsAUsersClick) {
+TEST_F(RemoteWindowedTest, ClickingCheckBoxesActsAsAUsersClick) {
   StartAndWaitReady();
   struct Step {
     int id;
@@ -133,7 +133,7 @@ TEST_F(WindowedTest, ClickingCheckBoxesActsAsAUsersClick) {
   EXPECT_EQ(Send({Child(102), "BM_GETCHECK"}), "1\n");
 }
 
-TEST_F(WindowedTest, TextCrossesAsUtf8BothWays) {
+TEST_F(RemoteWindowedTest, TextCrossesAsUtf8BothWays) {
   StartAndWaitReady();
   EXPECT_EQ(Send({Child(103), "WM_GETTEXT"}), "caf\xC3\xA9\n");
   const std::string text = "\xC3\x9Cn\xC3\xAF \xE2\x80\x93 \xF0\x9F\x93\xB7";
@@ -146,7 +146,7 @@ TEST_F(WindowedTest, TextCrossesAsUtf8BothWays) {
   EXPECT_EQ(Postmsg({Child(103), "EM_LIMITTEXT", "3"}).exitCode, 0);
 }
 
-TEST_F(WindowedTest, ComboAndTrackbarAnswerSends) {
+TEST_F(RemoteWindowedTest, ComboAndTrackbarAnswerSends) {
   StartAndWaitReady();
   struct Case {
     std::vector<std::string> args;
@@ -169,7 +169,7 @@ TEST_F(WindowedTest, ComboAndTrackbarAnswerSends) {
   for (const Case& c : cases) EXPECT_EQ(Send(c.args), c.out) << c.args[1] << " " << (c.args.size() > 2 ? c.args[2] : "");
 }
 
-TEST_F(WindowedTest, SendsAreAnsweredInsideAModalMessageBox) {
+TEST_F(RemoteWindowedTest, SendsAreAnsweredInsideAModalMessageBox) {
   StartAndWaitReady();
   ASSERT_EQ(Postmsg({windowClass, "WM_COMMAND", "300"}).exitCode, 0);
   EXPECT_EQ(program->ReadLine(kTimeout), "command 300 0 none");
@@ -181,7 +181,7 @@ TEST_F(WindowedTest, SendsAreAnsweredInsideAModalMessageBox) {
   EXPECT_EQ(program->ReadLine(kTimeout), "messagebox 1");
 }
 
-TEST_F(WindowedTest, WaitsForAWindowThatAppearsLater) {
+TEST_F(RemoteWindowedTest, WaitsForAWindowThatAppearsLater) {
   // postmsg starts before the program exists, so only waiting can find the window.
   ChildProcess waiting({OMBRIX_POSTMSG, "--wait", "20", "--send", Child(103), "WM_GETTEXT"}, Environment(), true);
   StartAndWaitReady();
@@ -189,7 +189,7 @@ TEST_F(WindowedTest, WaitsForAWindowThatAppearsLater) {
   EXPECT_EQ(waiting.Out(), "caf\xC3\xA9\n");
 }
 
-TEST_F(WindowedTest, MissingWindowsAndBadUsageHaveTheirExitCodes) {
+TEST_F(RemoteWindowedTest, MissingWindowsAndBadUsageHaveTheirExitCodes) {
   StartAndWaitReady();
   struct Case {
     std::vector<std::string> args;
@@ -213,7 +213,7 @@ TEST_F(WindowedTest, MissingWindowsAndBadUsageHaveTheirExitCodes) {
   EXPECT_EQ(Send({Child(103), "WM_GETTEXT"}), "caf\xC3\xA9\n") << "the program still serves";
 }
 
-TEST_F(WindowedTest, AnotherUserCannotReachTheEndpoint) {
+TEST_F(RemoteWindowedTest, AnotherUserCannotReachTheEndpoint) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
   if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
   StartAndWaitReady();
@@ -227,7 +227,7 @@ TEST_F(WindowedTest, AnotherUserCannotReachTheEndpoint) {
 }
 
 // Bounded fuzz against the real endpoint: random frames never make the program do anything.
-TEST_F(WindowedTest, GarbageOnTheSocketNeverDisturbsTheProgram) {
+TEST_F(RemoteWindowedTest, GarbageOnTheSocketNeverDisturbsTheProgram) {
   StartAndWaitReady();
   const auto socket = SocketOf(program->Pid());
   std::mt19937 random(99);
@@ -257,7 +257,7 @@ TEST_F(WindowedTest, GarbageOnTheSocketNeverDisturbsTheProgram) {
   EXPECT_EQ(program->ReadLine(kTimeout), "close") << "nothing else reached the window";
 }
 
-TEST_F(WindowedTest, TheSocketGoesWithTheProgram) {
+TEST_F(RemoteWindowedTest, TheSocketGoesWithTheProgram) {
   StartAndWaitReady();
   const auto socket = SocketOf(program->Pid());
   ASSERT_TRUE(std::filesystem::exists(socket));
@@ -283,7 +283,7 @@ TEST_F(WindowedTest, TheSocketGoesWithTheProgram) {
   EXPECT_FALSE(std::filesystem::exists(left));
 }
 
-TEST_F(WindowedTest, AnUnsafeFolderLeavesTheProgramRunningWithoutAnEndpoint) {
+TEST_F(RemoteWindowedTest, AnUnsafeFolderLeavesTheProgramRunningWithoutAnEndpoint) {
   const auto folder = temp.path() / ("ombrix-" + std::to_string(geteuid()));
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   chmod(folder.c_str(), 0755);
