@@ -113,11 +113,6 @@ UnixSocket UnixSocket::Listen(const std::filesystem::path& path, std::string* er
   return result;
 }
 
-UnixSocket UnixSocket::Accept(Deadline deadline) const {
-  if (WaitFor(fd_, POLLIN, deadline) != IoResult::Ok) return {};
-  return UnixSocket(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-}
-
 std::optional<uid_t> UnixSocket::PeerUid() const {
   ucred credentials{};
   socklen_t size = sizeof credentials;

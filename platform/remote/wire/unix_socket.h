@@ -1,4 +1,4 @@
-// An owned Unix stream socket: connect, listen, accept, the peer's user ID, and deadline-bounded
+// An owned Unix stream socket: connect, listen, the peer's user ID, and deadline-bounded
 // framed reads and writes.
 //
 // A frame is a u32 little-endian byte count followed by that many bytes. Reads and writes never
@@ -44,8 +44,6 @@ class UnixSocket {
   bool Valid() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
 
-  // Waits until deadline for a connection; an invalid socket when none came or on error.
-  UnixSocket Accept(Deadline deadline) const;
   // The connected peer's effective user ID, from the kernel.
   std::optional<uid_t> PeerUid() const;
 
