@@ -75,7 +75,9 @@ INT_PTR MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   const ButtonSet& set = SetFor(type);
   const std::u16string body = text ? text : u"";
-  // Size the text in dialog units: 4 per average character, 8 per line.
+  // Size the text in dialog units: 5 per character (the base unit is 4 per average character; the
+  // view's proportional font runs wider on capitals and wide letters, and a cut line would wrap
+  // into the buttons), 8 per line.
   size_t lines = 1, longest = 0, current = 0;
   for (char16_t c : body) {
     if (c == u'\n') {
@@ -86,7 +88,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     }
   }
   const short buttonCount = static_cast<short>(set.buttons.size());
-  const short textWidth = static_cast<short>(std::clamp<size_t>(longest * 4, 40, 400));
+  const short textWidth = static_cast<short>(std::clamp<size_t>(longest * 5, 40, 400));
   const short textHeight = static_cast<short>(std::min<size_t>(lines, 30) * 8);
   const short buttonsWidth = static_cast<short>(buttonCount * 50 + (buttonCount - 1) * 6);
   const short width = static_cast<short>(std::max(textWidth, buttonsWidth) + 14);
