@@ -63,7 +63,7 @@ enum Flags : unsigned {
   kAlternate = 16,
 };
 
-struct Spec {
+struct ConversionSpecifier {
   unsigned flags = 0;
   int width = 0;
   bool widthFromArg = false;
@@ -119,67 +119,67 @@ unsigned FlagOf(WCHAR c) {
 
 // Parses the specification after a '%' without touching the arguments. Returns false when it is
 // not a known conversion; p then points past what was examined.
-bool ParseSpec(const WCHAR*& p, Spec& spec) {
+bool ParseSpec(const WCHAR*& p, ConversionSpecifier& conv) {
   while (unsigned f = FlagOf(*p)) {
-    spec.flags |= f;
+    conv.flags |= f;
     ++p;
   }
   if (*p == u'*') {
-    spec.widthFromArg = true;
+    conv.widthFromArg = true;
     ++p;
   } else {
-    spec.width = ParseCount(p);
+    conv.width = ParseCount(p);
   }
   if (*p == u'.') {
     ++p;
     if (*p == u'*') {
-      spec.precisionFromArg = true;
+      conv.precisionFromArg = true;
       ++p;
     } else {
-      spec.precision = ParseCount(p);
+      conv.precision = ParseCount(p);
     }
   }
   for (const LengthPrefix& prefix : kLengthPrefixes) {
     if (std::char_traits<char16_t>::compare(p, prefix.text, prefix.size) == 0) {
-      spec.length = prefix.length;
+      conv.length = prefix.length;
       p += prefix.size;
       break;
     }
   }
   if (!*p || !IsConversion(*p)) return false;
-  spec.conversion = *p++;
+  conv.conversion = *p++;
   return true;
 }
 
-void ReadStarArguments(Spec& spec, va_list* args) {
-  if (spec.widthFromArg) {
+void ReadStarArguments(ConversionSpecifier& conv, va_list* args) {
+  if (conv.widthFromArg) {
     int w = va_arg(*args, int);
     if (w < 0) {
       // A negative width from the argument list means left-justified.
-      spec.flags |= kLeft;
+      conv.flags |= kLeft;
       w = w == INT_MIN ? INT_MAX : -w;
     }
-    spec.width = w;
+    conv.width = w;
   }
-  if (spec.precisionFromArg) {
+  if (conv.precisionFromArg) {
     int prec = va_arg(*args, int);
-    spec.precision = prec < 0 ? -1 : prec;
+    conv.precision = prec < 0 ? -1 : prec;
   }
 }
 
-void PadAndPut(Sink& out, const Spec& spec, const WCHAR* text, size_t n) {
-  size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > n ? spec.width - n : 0;
-  if (!(spec.flags & kLeft)) out.Repeat(u' ', pad);
+void PadAndPut(Sink& out, const ConversionSpecifier& conv, const WCHAR* text, size_t n) {
+  size_t pad = conv.width > 0 && static_cast<size_t>(conv.width) > n ? conv.width - n : 0;
+  if (!(conv.flags & kLeft)) out.Repeat(u' ', pad);
   out.Put(text, n);
-  if (spec.flags & kLeft) out.Repeat(u' ', pad);
+  if (conv.flags & kLeft) out.Repeat(u' ', pad);
 }
 
 bool IsSigned(WCHAR conversion) { return conversion == u'd' || conversion == u'i'; }
 
 // Reads the integer argument the length names; signed values come back sign-extended.
-ULONGLONG ReadInteger(const Spec& spec, va_list* args) {
-  bool sign = IsSigned(spec.conversion);
-  switch (spec.length) {
+ULONGLONG ReadInteger(const ConversionSpecifier& conv, va_list* args) {
+  bool sign = IsSigned(conv.conversion);
+  switch (conv.length) {
     case Length::Long64:
       return va_arg(*args, ULONGLONG);
     case Length::Pointer:
@@ -201,113 +201,113 @@ ULONGLONG ReadInteger(const Spec& spec, va_list* args) {
   }
 }
 
-void PutInteger(Sink& out, Spec spec, ULONGLONG value) {
-  bool negative = IsSigned(spec.conversion) && static_cast<LONGLONG>(value) < 0;
+void PutInteger(Sink& out, ConversionSpecifier conv, ULONGLONG value) {
+  bool negative = IsSigned(conv.conversion) && static_cast<LONGLONG>(value) < 0;
   ULONGLONG magnitude = negative ? 0 - value : value;
   unsigned base = 10;
   const char* digitsOf = "0123456789abcdef";
-  if (spec.conversion == u'x') base = 16;
-  if (spec.conversion == u'X' || spec.conversion == u'p') {
+  if (conv.conversion == u'x') base = 16;
+  if (conv.conversion == u'X' || conv.conversion == u'p') {
     base = 16;
     digitsOf = "0123456789ABCDEF";
   }
-  if (spec.conversion == u'o') base = 8;
+  if (conv.conversion == u'o') base = 8;
 
   WCHAR digits[24];
   size_t n = 0;
   for (ULONGLONG v = magnitude; v; v /= base) digits[n++] = static_cast<WCHAR>(digitsOf[v % base]);
   // Digits are collected lowest first; reverse them below.
-  size_t minDigits = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : 1;
+  size_t minDigits = conv.precision >= 0 ? static_cast<size_t>(conv.precision) : 1;
 
   WCHAR prefix[2];
   size_t prefixSize = 0;
   if (negative) {
     prefix[prefixSize++] = u'-';
-  } else if (IsSigned(spec.conversion) && (spec.flags & kPlus)) {
+  } else if (IsSigned(conv.conversion) && (conv.flags & kPlus)) {
     prefix[prefixSize++] = u'+';
-  } else if (IsSigned(spec.conversion) && (spec.flags & kSpace)) {
+  } else if (IsSigned(conv.conversion) && (conv.flags & kSpace)) {
     prefix[prefixSize++] = u' ';
   }
-  if ((spec.flags & kAlternate) && magnitude != 0 && (spec.conversion == u'x' || spec.conversion == u'X')) {
+  if ((conv.flags & kAlternate) && magnitude != 0 && (conv.conversion == u'x' || conv.conversion == u'X')) {
     prefix[prefixSize++] = u'0';
-    prefix[prefixSize++] = spec.conversion;
+    prefix[prefixSize++] = conv.conversion;
   }
-  if ((spec.flags & kAlternate) && spec.conversion == u'o' && minDigits <= n) minDigits = n + 1;
+  if ((conv.flags & kAlternate) && conv.conversion == u'o' && minDigits <= n) minDigits = n + 1;
 
   size_t zeros = minDigits > n ? minDigits - n : 0;
   size_t body = prefixSize + zeros + n;
-  size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > body ? spec.width - body : 0;
+  size_t pad = conv.width > 0 && static_cast<size_t>(conv.width) > body ? conv.width - body : 0;
   // The 0 flag pads with zeros between sign and digits, unless left-justified or a precision is set.
-  bool zeroPad = (spec.flags & kZero) && !(spec.flags & kLeft) && spec.precision < 0;
+  bool zeroPad = (conv.flags & kZero) && !(conv.flags & kLeft) && conv.precision < 0;
   if (zeroPad) {
     zeros += pad;
     pad = 0;
   }
-  if (!(spec.flags & kLeft)) out.Repeat(u' ', pad);
+  if (!(conv.flags & kLeft)) out.Repeat(u' ', pad);
   out.Put(prefix, prefixSize);
   out.Repeat(u'0', zeros);
   for (size_t i = n; i > 0; --i) out.Put(digits[i - 1]);
-  if (spec.flags & kLeft) out.Repeat(u' ', pad);
+  if (conv.flags & kLeft) out.Repeat(u' ', pad);
 }
 
-void PutPointer(Sink& out, Spec spec, va_list* args) {
+void PutPointer(Sink& out, ConversionSpecifier conv, va_list* args) {
   auto value = reinterpret_cast<UINT_PTR>(va_arg(*args, void*));
-  if (spec.precision < 0) spec.precision = static_cast<int>(2 * sizeof(void*));
-  spec.flags &= ~(kPlus | kSpace | kAlternate);
-  PutInteger(out, spec, value);
+  if (conv.precision < 0) conv.precision = static_cast<int>(2 * sizeof(void*));
+  conv.flags &= ~(kPlus | kSpace | kAlternate);
+  PutInteger(out, conv, value);
 }
 
 constexpr WCHAR kNull[] = u"(null)";
 
-void PutWideString(Sink& out, const Spec& spec, const WCHAR* s) {
+void PutWideString(Sink& out, const ConversionSpecifier& conv, const WCHAR* s) {
   if (!s) s = kNull;
   // Never scan past the precision: the text need not be terminated within it.
   size_t n = 0;
-  while ((spec.precision < 0 || n < static_cast<size_t>(spec.precision)) && s[n]) ++n;
-  PadAndPut(out, spec, s, n);
+  while ((conv.precision < 0 || n < static_cast<size_t>(conv.precision)) && s[n]) ++n;
+  PadAndPut(out, conv, s, n);
 }
 
-void PutNarrowString(Sink& out, const Spec& spec, const char* s) {
+void PutNarrowString(Sink& out, const ConversionSpecifier& conv, const char* s) {
   if (!s) {
-    PutWideString(out, spec, nullptr);
+    PutWideString(out, conv, nullptr);
     return;
   }
-  size_t bytes = spec.precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(spec.precision));
+  size_t bytes = conv.precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(conv.precision));
   std::u16string wide = Utf8ToWide(std::string_view(s, bytes));
-  if (spec.precision >= 0 && wide.size() > static_cast<size_t>(spec.precision)) wide.resize(spec.precision);
-  PadAndPut(out, spec, wide.data(), wide.size());
+  if (conv.precision >= 0 && wide.size() > static_cast<size_t>(conv.precision)) wide.resize(conv.precision);
+  PadAndPut(out, conv, wide.data(), wide.size());
 }
 
-void PutCharacter(Sink& out, const Spec& spec, va_list* args) {
+void PutCharacter(Sink& out, const ConversionSpecifier& conv, va_list* args) {
   int v = va_arg(*args, int);
   // In a wide format %c is wide and %C narrow; h forces narrow, l and w force wide.
-  bool narrow = spec.length == Length::Short || (spec.conversion == u'C' && spec.length != Length::Wide);
+  bool narrow = conv.length == Length::Short || (conv.conversion == u'C' && conv.length != Length::Wide);
   WCHAR c = narrow ? static_cast<WCHAR>(static_cast<unsigned char>(v)) : static_cast<WCHAR>(v);
-  PadAndPut(out, spec, &c, 1);
+  PadAndPut(out, conv, &c, 1);
 }
 
-void PutString(Sink& out, const Spec& spec, va_list* args) {
+void PutString(Sink& out, const ConversionSpecifier& conv, va_list* args) {
   // In a wide format %s is wide and %S narrow; h forces narrow, l and w force wide.
-  bool narrow = spec.length == Length::Short || (spec.conversion == u'S' && spec.length != Length::Wide);
+  bool narrow = conv.length == Length::Short || (conv.conversion == u'S' && conv.length != Length::Wide);
   if (narrow)
-    PutNarrowString(out, spec, va_arg(*args, const char*));
+    PutNarrowString(out, conv, va_arg(*args, const char*));
   else
-    PutWideString(out, spec, va_arg(*args, const WCHAR*));
+    PutWideString(out, conv, va_arg(*args, const WCHAR*));
 }
 
-void PutConversion(Sink& out, Spec& spec, va_list* args) {
-  if (spec.conversion == u'%') {
+void PutConversion(Sink& out, ConversionSpecifier& conv, va_list* args) {
+  if (conv.conversion == u'%') {
     out.Put(u'%');
     return;
   }
-  ReadStarArguments(spec, args);
-  switch (spec.conversion) {
-    case u'p': PutPointer(out, spec, args); break;
+  ReadStarArguments(conv, args);
+  switch (conv.conversion) {
+    case u'p': PutPointer(out, conv, args); break;
     case u'c':
-    case u'C': PutCharacter(out, spec, args); break;
+    case u'C': PutCharacter(out, conv, args); break;
     case u's':
-    case u'S': PutString(out, spec, args); break;
-    default: PutInteger(out, spec, ReadInteger(spec, args)); break;
+    case u'S': PutString(out, conv, args); break;
+    default: PutInteger(out, conv, ReadInteger(conv, args)); break;
   }
 }
 
@@ -320,9 +320,9 @@ void FormatInto(Sink& out, const WCHAR* fmt, va_list* args) {
       continue;
     }
     const WCHAR* start = p++;
-    Spec spec;
-    if (ParseSpec(p, spec)) {
-      PutConversion(out, spec, args);
+    ConversionSpecifier conv;
+    if (ParseSpec(p, conv)) {
+      PutConversion(out, conv, args);
     } else {
       // Unknown or unfinished: copy it as it stands and take no argument for it.
       if (*p) ++p;

@@ -84,23 +84,23 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
 }
 
 std::optional<TargetSpec> ParseTarget(std::string_view text) {
-  TargetSpec spec;
+  TargetSpec target;
   if (const auto slash = text.rfind('/'); slash != std::string_view::npos) {
     const auto id = ParseUnsigned(text.substr(slash + 1));
     if (id && *id <= std::numeric_limits<std::uint32_t>::max()) {
-      spec.childId = static_cast<std::uint32_t>(*id);
+      target.childId = static_cast<std::uint32_t>(*id);
       text = text.substr(0, slash);
     }
   }
   if (!text.empty() && text[0] == '@') {
     const auto handle = ParseUnsigned(text.substr(1));
     if (!handle || *handle == 0) return std::nullopt;
-    spec.handle = handle;
+    target.handle = handle;
   } else {
-    spec.name = std::string(text);
+    target.name = std::string(text);
   }
-  if (!spec.handle && spec.name.empty()) return std::nullopt;
-  return spec;
+  if (!target.handle && target.name.empty()) return std::nullopt;
+  return target;
 }
 
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
