@@ -11,10 +11,6 @@ postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
 window=""
 deadline=$((SECONDS + 10))
 while [ -z "$window" ]; do
-  if grep -q "display view is not built yet" "$WORK/stderr"; then
-    echo "SKIP: this build has no display view" >&2
-    exit 77
-  fi
   window=$(xdotool search --name '^Ombrix$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] || [ $SECONDS -lt $deadline ] || fail "no X window named Ombrix"
   [ -n "$window" ] || sleep 0.1
