@@ -19,7 +19,8 @@ LRESULT CommandBarProc(HWND, UINT, WPARAM, LPARAM);
 enum class ControlKind { None, Button, Static, Edit, ComboBox, Trackbar, CommandBar, Dialog };
 ControlKind KindOf(HWND hwnd);
 
-bool TrackbarDrag(HWND trackbar, std::initializer_list<LONG> positions);
+bool TrackbarThumbTrack(HWND trackbar, LONG position);
+bool TrackbarThumbRelease(HWND trackbar);
 bool ComboShowList(HWND combo, bool show);
 bool ComboUserSelect(HWND combo, int index);
 

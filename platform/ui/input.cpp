@@ -105,9 +105,20 @@ BOOL PressKey(UINT virtualKey, UINT modifiers) {
 }
 
 BOOL DragTrackbar(HWND trackbar, std::initializer_list<LONG> positions) {
+  if (positions.size() == 0 || KindOf(trackbar) != ControlKind::Trackbar) return FALSE;
+  for (LONG position : positions)
+    if (!MoveTrackbarThumb(trackbar, position)) return FALSE;
+  return ReleaseTrackbarThumb(trackbar);
+}
+
+BOOL MoveTrackbarThumb(HWND trackbar, LONG position) {
   if (!IsUsable(trackbar)) return FALSE;
-  SetFocus(trackbar);
-  return TrackbarDrag(trackbar, positions) ? TRUE : FALSE;
+  if (GetFocus() != trackbar) SetFocus(trackbar);
+  return TrackbarThumbTrack(trackbar, position) ? TRUE : FALSE;
+}
+
+BOOL ReleaseTrackbarThumb(HWND trackbar) {
+  return IsUsable(trackbar) && TrackbarThumbRelease(trackbar) ? TRUE : FALSE;
 }
 
 BOOL OpenComboList(HWND combo) { return IsUsable(combo) && ComboShowList(combo, true) ? TRUE : FALSE; }

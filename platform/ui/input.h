@@ -37,6 +37,10 @@ BOOL PressKey(UINT virtualKey, UINT modifiers = 0);
 // Drags a trackbar's thumb through the positions: WM_HSCROLL with TB_THUMBTRACK for each position,
 // then TB_THUMBPOSITION at the last and TB_ENDTRACK.
 BOOL DragTrackbar(HWND trackbar, std::initializer_list<LONG> positions);
+// The two halves of a drag, for a view that follows a real mouse: each move of the held thumb is
+// one TB_THUMBTRACK; the release sends TB_THUMBPOSITION and TB_ENDTRACK at the thumb's position.
+BOOL MoveTrackbarThumb(HWND trackbar, LONG position);
+BOOL ReleaseTrackbarThumb(HWND trackbar);
 // Opens or closes a combo box's list (CBN_DROPDOWN / CBN_CLOSEUP); SelectComboItem chooses an item
 // of the open or closed list as a user would (CBN_SELCHANGE, then close-up if it was open).
 BOOL OpenComboList(HWND combo);

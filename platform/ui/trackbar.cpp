@@ -107,13 +107,15 @@ void KeyDown(HWND hwnd, UINT vk) {
 
 namespace ombrix::ui::detail {
 
-bool TrackbarDrag(HWND trackbar, std::initializer_list<LONG> positions) {
-  if (KindOf(trackbar) != ControlKind::Trackbar || positions.size() == 0) return false;
-  LONG pos = 0;
-  for (LONG p : positions) {
-    pos = MoveTo(trackbar, p);
-    Notify(trackbar, TB_THUMBTRACK, pos);
-  }
+bool TrackbarThumbTrack(HWND trackbar, LONG position) {
+  if (KindOf(trackbar) != ControlKind::Trackbar) return false;
+  Notify(trackbar, TB_THUMBTRACK, MoveTo(trackbar, position));
+  return true;
+}
+
+bool TrackbarThumbRelease(HWND trackbar) {
+  if (KindOf(trackbar) != ControlKind::Trackbar) return false;
+  const auto pos = static_cast<LONG>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
   Notify(trackbar, TB_THUMBPOSITION, pos);
   Notify(trackbar, TB_ENDTRACK, pos);
   return true;

@@ -38,7 +38,13 @@ void TrackbarWidget::Sync(const WindowState& state) {
 
 int TrackbarWidget::handle(int event) {
   if (event == FL_KEYBOARD || event == FL_SHORTCUT) return 0;  // the core moves it on keys
-  return Fl_Slider::handle(event);
+  const int handled = Fl_Slider::handle(event);
+  if (event == FL_RELEASE) {
+    // Queued behind any move still pending, so the release reports the final position.
+    HWND hwnd = hwnd_;
+    context_.gestures.Push([hwnd] { input::ReleaseTrackbarThumb(hwnd); });
+  }
+  return handled;
 }
 
 void TrackbarWidget::OnMoved(Fl_Widget* widget, void*) {
@@ -50,7 +56,7 @@ void TrackbarWidget::OnMoved(Fl_Widget* widget, void*) {
   std::shared_ptr<PendingDrag> pending = self->pending_;
   self->context_.gestures.Push([hwnd, pending] {
     pending->queued = false;
-    input::DragTrackbar(hwnd, {pending->position});
+    input::MoveTrackbarThumb(hwnd, pending->position);
   });
 }
 

@@ -1,5 +1,6 @@
-// A trackbar as a slider. Each position the user drags the thumb to becomes the core's
-// DragTrackbar; the thumb then follows TBM_GETPOS, so the core keeps the position.
+// A trackbar as a slider. Each position the user drags the thumb to becomes a thumb move in the
+// core and letting go becomes the release; the thumb then follows TBM_GETPOS, so the core keeps
+// the position.
 #pragma once
 
 #include <FL/Fl_Slider.H>

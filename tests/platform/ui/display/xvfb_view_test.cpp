@@ -1,6 +1,7 @@
 // The FLTK view on a real X server: a main window with a command bar and a dialog with every kind
 // of control are drawn (checked on a screenshot), and xdotool clicks and keys arrive as the same
 // core input a test's input::Click gives. Run under xvfb-run; skipped without DISPLAY.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,6 +49,7 @@ struct Command {
   WORD code;
 };
 std::vector<Command> g_commands;
+std::vector<WORD> g_scrollCodes;  // WM_HSCROLL codes the dialog received
 
 LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COMMAND) g_commands.push_back({hwnd, LOWORD(wParam), HIWORD(wParam)});
@@ -56,6 +58,10 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 INT_PTR DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_HSCROLL) {
+    g_scrollCodes.push_back(LOWORD(wParam));
+    return TRUE;
+  }
   if (msg != WM_COMMAND) return FALSE;
   g_commands.push_back({hwnd, LOWORD(wParam), HIWORD(wParam)});
   return TRUE;
@@ -391,6 +397,29 @@ TEST_F(FltkViewOnX, XdotoolClicksOnCheckBoxesArriveAsCoreClicks) {
     ASSERT_TRUE(PumpUntil([&] { return Notified(dialog_, c.id, BN_CLICKED); }));
     EXPECT_EQ(IsDlgButtonChecked(dialog_, c.id), c.checkedAfter);
   }
+}
+
+TEST_F(FltkViewOnX, XdotoolDragOfATrackbarTracksThenEndsOnce) {
+  // A user's drag: thumb-track for the moves, and one thumb-position and end-track at the release.
+  g_scrollCodes.clear();
+  HWND trackbar = GetDlgItem(dialog_, kBrightnessTrackbar);
+  const LONG before = static_cast<LONG>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
+  const RECT r = OnScreen(dialog_, kDialogTitle, trackbar);
+  const int y = (r.top + r.bottom) / 2;
+  const int thumbX = r.left + static_cast<int>((r.right - r.left) * before / 100);
+  // In the background, so the view is pumped while the hand moves, as with a real user.
+  std::system(("(xdotool mousemove --sync " + std::to_string(thumbX) + " " + std::to_string(y) +
+               " mousedown 1 sleep 0.1 mousemove --sync " + std::to_string(r.left + 20) + " " + std::to_string(y) +
+               " sleep 0.1 mousemove --sync " + std::to_string(r.left + 5) + " " + std::to_string(y) +
+               " sleep 0.1 mouseup 1) &").c_str());
+  const auto count = [](WORD code) { return std::count(g_scrollCodes.begin(), g_scrollCodes.end(), code); };
+  ASSERT_TRUE(PumpUntil([&] { return count(TB_ENDTRACK) > 0; }));
+  Pump(100);
+  EXPECT_GE(count(TB_THUMBTRACK), 1);
+  EXPECT_EQ(count(TB_THUMBPOSITION), 1);
+  EXPECT_EQ(count(TB_ENDTRACK), 1);
+  EXPECT_EQ(g_scrollCodes.back(), TB_ENDTRACK);
+  EXPECT_LT(SendMessageW(trackbar, TBM_GETPOS, 0, 0), before);
 }
 
 TEST_F(FltkViewOnX, XdotoolTypingGoesIntoTheFocusedEdit) {
