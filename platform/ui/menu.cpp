@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "platform/ui/builtin_procs.h"
 #include "platform/ui/menu_table.h"
+#include "platform/ui/view_notices.h"
+#include "platform/ui/window.h"
 #include "platform/ui/window_table.h"
 
 using namespace ombrix::ui::detail;
@@ -253,23 +256,49 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   return found ? found->menu->items[found->index].flags : 0xFFFFFFFF;
 }
 
-UINT EnableMenuItem(HMENU menu, UINT item, UINT enable) {
+namespace {
+
+// Sets the item's bits in `mask` to those of `bits`; returns the previous ones, or 0xFFFFFFFF
+// when there is no such item.
+UINT ChangeItemFlags(HMENU menu, UINT item, UINT byPosition, UINT mask, UINT bits) {
   std::lock_guard lock(Menus().mutex);
-  auto found = LocateLocked(menu, item, enable & MF_BYPOSITION);
+  auto found = LocateLocked(menu, item, byPosition);
   if (!found) return 0xFFFFFFFF;
   UINT& flags = found->menu->items[found->index].flags;
-  const UINT previous = flags & (MF_GRAYED | MF_DISABLED);
-  flags = (flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+  const UINT previous = flags & mask;
+  flags = (flags & ~mask) | (bits & mask);
+  return previous;
+}
+
+// Menus do not know who shows them, so a change is announced to every window that may: the
+// command bars and the top-level windows with a menu. Called without the menu lock.
+void NoticeMenuShown() {
+  EnumWindows(
+      [](HWND top, LPARAM) -> BOOL {
+        if (GetMenu(top)) NoticeChanged(top);
+        EnumChildWindows(
+            top,
+            [](HWND child, LPARAM) -> BOOL {
+              if (KindOf(child) == ControlKind::CommandBar) NoticeChanged(child);
+              return TRUE;
+            },
+            0);
+        return TRUE;
+      },
+      0);
+}
+
+}  // namespace
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT enable) {
+  const UINT previous = ChangeItemFlags(menu, item, enable & MF_BYPOSITION, MF_GRAYED | MF_DISABLED, enable);
+  if (previous != 0xFFFFFFFF) NoticeMenuShown();
   return previous;
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
-  std::lock_guard lock(Menus().mutex);
-  auto found = LocateLocked(menu, item, check & MF_BYPOSITION);
-  if (!found) return 0xFFFFFFFF;
-  UINT& flags = found->menu->items[found->index].flags;
-  const UINT previous = flags & MF_CHECKED;
-  flags = (flags & ~MF_CHECKED) | (check & MF_CHECKED);
+  const UINT previous = ChangeItemFlags(menu, item, check & MF_BYPOSITION, MF_CHECKED, check);
+  if (previous != 0xFFFFFFFF) NoticeMenuShown();
   return previous;
 }
 

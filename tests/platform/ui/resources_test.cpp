@@ -1,6 +1,8 @@
 // Resources by instance: strings, menus on the command bar, accelerator tables by number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/ui.h"
 #include "tests/platform/ui/recorder_window.h"
 
@@ -73,6 +75,46 @@ TEST_F(Resources, CommandBarCarriesTheMenuAndTheCloseBox) {
   EXPECT_TRUE(input::PressCloseBox(bar));
   EXPECT_FALSE(IsWindow(main.hwnd()));  // WM_CLOSE reached the parent, whose default destroys it
   EXPECT_FALSE(IsWindow(bar));
+}
+
+// Records which windows the view was told had changed.
+class ChangeRecordingView : public IWindowView {
+ public:
+  explicit ChangeRecordingView(std::vector<HWND>& changed) : changed_(changed) {}
+  void WindowCreated(HWND) override {}
+  void WindowDestroyed(HWND) override {}
+  void WindowChanged(HWND hwnd) override { changed_.push_back(hwnd); }
+  void PumpInput(DWORD) override {}
+  void Wake() override {}
+  void PresentFrame(HWND, std::shared_ptr<const Frame>) override {}
+
+ private:
+  std::vector<HWND>& changed_;
+};
+
+TEST_F(Resources, GreyingOrCheckingAMenuItemRedrawsTheCommandBar) {
+  std::vector<HWND> changed;
+  SetViewForTesting(std::make_unique<ChangeRecordingView>(changed));
+  RecorderWindow main;
+  HWND bar = CommandBar_Create(kInstance, main.hwnd(), 1);
+  ASSERT_TRUE(CommandBar_InsertMenubar(bar, kInstance, 102, 0));
+  HMENU capture = GetSubMenu(CommandBar_GetMenu(bar, 0), 1);
+  const auto barChanges = [&] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);  // delivers queued notices
+    return std::count(changed.begin(), changed.end(), bar);
+  };
+
+  const auto before = barChanges();
+  EXPECT_EQ(EnableMenuItem(capture, 32772, MF_GRAYED), static_cast<UINT>(MF_ENABLED));
+  EXPECT_GT(barChanges(), before);
+  const auto afterGrey = barChanges();
+  EXPECT_EQ(CheckMenuItem(capture, 32772, MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+  EXPECT_GT(barChanges(), afterGrey);
+  EXPECT_EQ(EnableMenuItem(capture, 4242, MF_GRAYED), 0xFFFFFFFFu);  // no such item: nothing to redraw
+  EXPECT_EQ(GetMenuState(capture, 32772, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_GRAYED | MF_CHECKED));
+  DestroyWindow(main.hwnd());
+  SetViewForTesting(nullptr);
 }
 
 TEST_F(Resources, AcceleratorsLoadByNumber) {
