@@ -77,13 +77,8 @@ CCaptureFramework::CCaptureFramework() {
   m_bGraphReady = FALSE;
   m_bIntelliConnectColorConverter = FALSE;
   {
-    ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
-    m_nVideoSamplesProcessed = 0;
-    m_nAudioSamplesProcessed = 0;
-    m_bFileWriteError = FALSE;
-    m_nVideoFramesDropped = 0;
-    m_nAudioFramesDropped = 0;
-    m_bDownstreamError = FALSE;
+    ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);  // recursive: taken again inside
+    ResetBufferingStats();
     m_bReportBufferingEvents = FALSE;
     m_bReportAllBufferingEvents = FALSE;
   }
