@@ -24,8 +24,9 @@ constexpr std::array kNames = {
     MessageName{"WM_USER", message::kFirstClassMessage},
 };
 
-// System messages whose wParam or lParam points at a structure or text in the sender's memory.
-constexpr std::array<std::uint32_t, 26> kPointerMessages = {
+// System messages whose wParam or lParam points at a structure, text or code in the sender's
+// memory.
+constexpr std::array<std::uint32_t, 27> kPointerMessages = {
     0x0001,  // WM_CREATE
     0x001A,  // WM_SETTINGCHANGE
     0x0024,  // WM_GETMINMAXINFO
@@ -46,6 +47,7 @@ constexpr std::array<std::uint32_t, 26> kPointerMessages = {
     0x00B2,  // EM_GETRECT
     0x00C2,  // EM_REPLACESEL
     0x00C4,  // EM_GETLINE
+    0x0113,  // WM_TIMER: DispatchMessage calls lParam as the timer procedure
     0x0140,  // CB_GETEDITSEL
     0x0143,  // CB_ADDSTRING
     0x014A,  // CB_INSERTSTRING

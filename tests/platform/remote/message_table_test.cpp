@@ -29,6 +29,7 @@ TEST(RemoteMessageTable, PointerCarryingMessagesAreMarshalledOrRefused) {
       {0x004E, Marshal::Pointer},  // WM_NOTIFY
       {0x0001, Marshal::Pointer},  // WM_CREATE
       {0x0143, Marshal::Pointer},  // CB_ADDSTRING
+      {0x0113, Marshal::Pointer},  // WM_TIMER: lParam is a function DispatchMessage calls
       {0x0111, Marshal::Plain},    // WM_COMMAND
       {0x00F5, Marshal::Plain},    // BM_CLICK
       {0x0405, Marshal::Plain},    // TBM_SETPOS: a class message passes as numbers
