@@ -53,7 +53,8 @@ class Sink {
 };
 
 // How many bits an integer argument occupies and which type the va_list holds for it.
-enum class Length { Default, Char, Short, Long64, Pointer, Wide, Narrow };
+// Long is "l": 32 bits like Default for integers, and wide for %S and %C.
+enum class Length { Default, Char, Short, Long, Long64, Pointer, Wide, Narrow };
 
 enum Flags : unsigned {
   kLeft = 1,
@@ -82,7 +83,7 @@ struct LengthPrefix {
 // Longest prefixes first so that "ll" wins over "l" and "I64" over "I".
 constexpr LengthPrefix kLengthPrefixes[] = {
     {u"I64", 3, Length::Long64}, {u"I32", 3, Length::Default}, {u"hh", 2, Length::Char},
-    {u"ll", 2, Length::Long64},  {u"h", 1, Length::Short},     {u"l", 1, Length::Default},
+    {u"ll", 2, Length::Long64},  {u"h", 1, Length::Short},     {u"l", 1, Length::Long},
     {u"w", 1, Length::Wide},     {u"I", 1, Length::Pointer},   {u"z", 1, Length::Pointer},
     {u"t", 1, Length::Pointer},  {u"j", 1, Length::Long64},
 };
@@ -278,17 +279,19 @@ void PutNarrowString(Sink& out, const ConversionSpecifier& conv, const char* s) 
   PadAndPut(out, conv, wide.data(), wide.size());
 }
 
+bool ForcesWide(Length length) { return length == Length::Long || length == Length::Wide; }
+
 void PutCharacter(Sink& out, const ConversionSpecifier& conv, va_list* args) {
   int v = va_arg(*args, int);
   // In a wide format %c is wide and %C narrow; h forces narrow, l and w force wide.
-  bool narrow = conv.length == Length::Short || (conv.conversion == u'C' && conv.length != Length::Wide);
+  bool narrow = conv.length == Length::Short || (conv.conversion == u'C' && !ForcesWide(conv.length));
   WCHAR c = narrow ? static_cast<WCHAR>(static_cast<unsigned char>(v)) : static_cast<WCHAR>(v);
   PadAndPut(out, conv, &c, 1);
 }
 
 void PutString(Sink& out, const ConversionSpecifier& conv, va_list* args) {
   // In a wide format %s is wide and %S narrow; h forces narrow, l and w force wide.
-  bool narrow = conv.length == Length::Short || (conv.conversion == u'S' && conv.length != Length::Wide);
+  bool narrow = conv.length == Length::Short || (conv.conversion == u'S' && !ForcesWide(conv.length));
   if (narrow)
     PutNarrowString(out, conv, va_arg(*args, const char*));
   else

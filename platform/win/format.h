@@ -5,7 +5,7 @@
 // (const char*, UTF-8). Conversions d i u x X o c p %; flags - + 0 space #; width and precision,
 // either given as *; length prefixes h, l (32 bits, as on the original: %lu reads an unsigned
 // int), ll and I64 (64 bits), I (pointer-sized). %c takes a WCHAR promoted to int, %hc a narrow
-// char. %p prints the pointer as upper-case hex, zero padded to the pointer's size. A null
+// char; l and w make %S and %C wide again, h makes %s and %c narrow. %p prints the pointer as upper-case hex, zero padded to the pointer's size. A null
 // string argument prints "(null)". An unknown conversion (such as %f) is copied literally and
 // consumes no argument, so the formatter never reads an argument the format does not name.
 //

@@ -67,6 +67,8 @@ const FormatCase kFormatCases[] = {
     {"%ws is wide", u"wide", [] { return FormatWide(u"%ws", u"wide"); }},
     {"%S is narrow", u"narrow", [] { return FormatWide(u"%S", "narrow"); }},
     {"%hs is narrow", u"narrow", [] { return FormatWide(u"%hs", "narrow"); }},
+    {"%lS is wide: l forces wide", u"wide", [] { return FormatWide(u"%lS", u"wide"); }},
+    {"%lC is wide: l forces wide", u"\u03a9", [] { return FormatWide(u"%lC", u'\u03a9'); }},
     {"%S decodes UTF-8", u"caf\u00e9", [] { return FormatWide(u"%S", "caf\xc3\xa9"); }},
     {"%.3S never reads past the precision", u"abc",
      [] {
