@@ -68,7 +68,14 @@ void ThreadQueue::PostQuit(int code) {
 void ThreadQueue::Send(std::shared_ptr<SentMessage> sent) {
   {
     std::lock_guard lock(mutex_);
-    sent_.push_back(std::move(sent));
+    if (!ended_) {
+      sent_.push_back(std::move(sent));
+      sent = nullptr;
+    }
+  }
+  if (sent) {
+    Complete(*sent, 0);  // the sender found this queue just before its thread ended
+    return;
   }
   Signal();
 }
@@ -192,6 +199,7 @@ void ThreadQueue::FailPendingSends() {
   std::deque<std::shared_ptr<SentMessage>> pending;
   {
     std::lock_guard lock(mutex_);
+    ended_ = true;
     pending.swap(sent_);
   }
   for (auto& sent : pending) Complete(*sent, 0);

@@ -72,7 +72,7 @@ class ThreadQueue {
   void Wait(std::optional<std::chrono::milliseconds> timeout);
   // Waits until `sent` is done or the deadline passes, handling sends to this thread meanwhile.
   bool WaitForReply(const SentMessage& sent, std::optional<std::chrono::steady_clock::time_point> deadline);
-  // Completes every pending send with 0 (thread ending).
+  // Completes every pending send with 0 and every later one at once (thread ending).
   void FailPendingSends();
 
   // Owner-thread input state.
@@ -92,6 +92,7 @@ class ThreadQueue {
   std::deque<MSG> posted_;
   std::deque<std::shared_ptr<SentMessage>> sent_;
   std::optional<int> quit_;
+  bool ended_ = false;  // the owner thread is gone: nobody will take a send
   std::vector<Timer> timers_;
 };
 

@@ -2,6 +2,7 @@
 // with WM_HSCROLL (WM_VSCROLL for TBS_VERT): low word the code, high word the position for
 // TB_THUMBPOSITION and TB_THUMBTRACK, lParam the trackbar. Programmatic changes do not notify.
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/ui/builtin_procs.h"
@@ -89,17 +90,19 @@ const KeyStep* StepFor(UINT vk) {
 void KeyDown(HWND hwnd, UINT vk) {
   const KeyStep* step = StepFor(vk);
   if (!step) return;
-  const LONG target = static_cast<LONG>(WithTrackbar(hwnd, 0, [&](TrackbarState& s) -> LRESULT {
+  // Stepped in 64 bits: a range may reach the ends of LONG, and the step must stop there, not wrap.
+  const std::int64_t target = WithTrackbar(hwnd, 0, [&](TrackbarState& s) -> LRESULT {
+    const std::int64_t pos = s.pos;
     switch (step->code) {
-      case TB_LINEUP: return s.pos - s.lineSize;
-      case TB_LINEDOWN: return s.pos + s.lineSize;
-      case TB_PAGEUP: return s.pos - s.pageSize;
-      case TB_PAGEDOWN: return s.pos + s.pageSize;
+      case TB_LINEUP: return pos - s.lineSize;
+      case TB_LINEDOWN: return pos + s.lineSize;
+      case TB_PAGEUP: return pos - s.pageSize;
+      case TB_PAGEDOWN: return pos + s.pageSize;
       case TB_TOP: return s.min;
       default: return s.max;
     }
-  }));
-  const LONG pos = MoveTo(hwnd, target);
+  });
+  const LONG pos = MoveTo(hwnd, static_cast<LONG>(std::clamp<std::int64_t>(target, INT32_MIN, INT32_MAX)));
   Notify(hwnd, step->code, pos);
 }
 

@@ -195,5 +195,26 @@ TEST_F(Trackbar, ArrowKeysStepByTheLineSize) {
   EXPECT_EQ(LOWORD(got[1].wParam), TB_ENDTRACK);
 }
 
+// A camera range can reach the ends of the 32-bit numbers; a step past them stops at the end.
+TEST_F(Trackbar, KeyStepsStopAtTheEndsOfAFullWidthRange) {
+  constexpr LONG kMin = -2147483647 - 1;
+  constexpr LONG kMax = 2147483647;
+  struct Case {
+    LONG start;
+    UINT key;
+    LRESULT expected;
+  };
+  const Case cases[] = {
+      {kMax - 5, VK_NEXT, kMax}, {kMax, VK_RIGHT, kMax}, {kMin + 5, VK_PRIOR, kMin}, {kMin, VK_LEFT, kMin},
+  };
+  SendMessageW(bar, TBM_SETRANGEMIN, TRUE, kMin);
+  SendMessageW(bar, TBM_SETRANGEMAX, TRUE, kMax);
+  for (const Case& c : cases) {
+    SendMessageW(bar, TBM_SETPOS, TRUE, c.start);
+    SendMessageW(bar, WM_KEYDOWN, c.key, 0);
+    EXPECT_EQ(Get(TBM_GETPOS), c.expected) << c.start << " key " << c.key;
+  }
+}
+
 }  // namespace
 }  // namespace ombrix::ui

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/thread.h"
+#include "platform/ui/thread_queue.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/ui/recorder_window.h"
 
@@ -90,6 +91,19 @@ TEST_F(CrossThread, SendToAGoneWindowFails) {
   hwnd = nullptr;
   EXPECT_EQ(SendMessageW(gone, kAsk, 1, 0), 0);
   EXPECT_FALSE(PostMessageW(gone, kAsk, 1, 0));
+}
+
+// A sender may find a thread's queue just before that thread ends and hand it the message just
+// after; nobody is left to run it, so it must complete at once rather than keep the sender waiting.
+TEST(CrossThreadEnd, ASendReachingAnEndedThreadsQueueCompletesWithZero) {
+  detail::ThreadQueue ended(0x7FFF0001);
+  ended.FailPendingSends();  // the last thing an ending thread does with its queue
+  auto sent = std::make_shared<detail::SentMessage>();
+  sent->result = 99;
+  ended.Send(sent);
+  EXPECT_TRUE(sent->done.load());
+  EXPECT_EQ(sent->result, 0);
+  EXPECT_EQ(ended.TakeSent(), nullptr);
 }
 
 TEST(Quit, GetMessageReturnsZeroWithTheExitCodeAfterPostedMessages) {
