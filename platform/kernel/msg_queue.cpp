@@ -42,11 +42,18 @@ DWORD MsgQueueObject::Write(const BYTE* data, DWORD size, DWORD timeoutMs, DWORD
 
 DWORD MsgQueueObject::Read(BYTE* buffer, DWORD capacity, DWORD& size, DWORD timeoutMs, DWORD& flags) {
   std::unique_lock lock(ObjectLock());
-  if (!WaitUntil(lock, readable_, timeoutMs, [&] { return !messages_.empty(); })) return ERROR_TIMEOUT;
+  ++blockedReaders_;
+  bool ready = WaitUntil(lock, readable_, timeoutMs, [&] { return !messages_.empty(); });
+  --blockedReaders_;
+  if (!ready) return ERROR_TIMEOUT;
   Message& front = messages_.front();
   size = static_cast<DWORD>(front.bytes.size());
-  // A short buffer leaves the message queued, so the reader can retry with a larger one.
-  if (size > capacity) return ERROR_INSUFFICIENT_BUFFER;
+  if (size > capacity) {
+    // A short buffer leaves the message queued, so the reader can retry with a larger one; the
+    // wake-up it took is passed on, or a reader with room would sleep beside a queued message.
+    readable_.notify_one();
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
   if (size) std::memcpy(buffer, front.bytes.data(), size);
   flags = front.flags;
   messages_.pop_front();
@@ -112,6 +119,17 @@ BOOL WriteMsgQueue(HANDLE handle, LPVOID data, DWORD dataSize, DWORD timeoutMs, 
   }
   return TRUE;
 }
+
+namespace ombrix::kernel::testing {
+
+size_t BlockedReaderCount(HANDLE handle) {
+  std::shared_ptr<MsgQueueObject> queue = LookupHandleAs<MsgQueueObject>(handle);
+  if (!queue) return 0;
+  std::lock_guard lock(ObjectLock());
+  return queue->BlockedReadersLocked();
+}
+
+}  // namespace ombrix::kernel::testing
 
 BOOL CloseMsgQueue(HANDLE handle) {
   if (!ombrix::kernel::RemoveHandleOf<MsgQueueObject>(handle)) return ombrix::kernel::InvalidHandle(FALSE);

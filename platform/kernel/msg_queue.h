@@ -41,3 +41,11 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID data, DWORD dataSize, DWORD timeoutMs, D
 
 // CloseHandle for queues: FALSE with ERROR_INVALID_HANDLE when the handle is not a queue.
 BOOL CloseMsgQueue(HANDLE queue);
+
+namespace ombrix::kernel::testing {
+
+// How many threads are blocked in ReadMsgQueue on the queue right now (0 for a handle that is not
+// a queue), so a test can tell that readers have reached their wait before it writes.
+size_t BlockedReaderCount(HANDLE queue);
+
+}  // namespace ombrix::kernel::testing

@@ -27,6 +27,8 @@ class MsgQueueObject final : public KernelObject {
   // ERROR_SUCCESS or the failure code of ReadMsgQueue; `size` is set on success and on
   // ERROR_INSUFFICIENT_BUFFER.
   DWORD Read(BYTE* buffer, DWORD capacity, DWORD& size, DWORD timeoutMs, DWORD& flags);
+  // Readers blocked in Read right now (a test hook). Must be called with ObjectLock() held.
+  size_t BlockedReadersLocked() const { return blockedReaders_; }
 
  private:
   struct Message {
@@ -39,6 +41,7 @@ class MsgQueueObject final : public KernelObject {
   const DWORD maxMessages_;
   const DWORD maxMessageBytes_;
   std::deque<Message> messages_;
+  size_t blockedReaders_ = 0;
   std::condition_variable readable_;
   std::condition_variable writable_;
 };

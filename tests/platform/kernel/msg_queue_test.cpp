@@ -107,6 +107,42 @@ TEST_F(MsgQueueTest, BlockedReaderWakesOnWriteFromAnotherThread) {
   EXPECT_EQ(std::string(buffer, read), "late");
 }
 
+TEST_F(MsgQueueTest, ReaderWithAShortBufferPassesTheWakeUpOn) {
+  HANDLE queue = Create(0, 16);
+  using ombrix::kernel::test::Eventually;
+  using ombrix::kernel::testing::BlockedReaderCount;
+  struct Reader {
+    explicit Reader(DWORD c) : capacity(c) {}
+    DWORD capacity;
+    BOOL ok = TRUE;
+    DWORD error = 0;
+    std::string text;
+  };
+  Reader small(2), large(16);
+  auto read = [queue](Reader& r) {
+    char buffer[16];
+    DWORD read = 0;
+    r.ok = ReadMsgQueue(queue, buffer, r.capacity, &read, INFINITE, nullptr);
+    r.error = r.ok ? 0 : GetLastError();
+    if (r.ok) r.text.assign(buffer, read);
+  };
+  // The short reader blocks first, so it is the one the write wakes.
+  std::thread first([&] { read(small); });
+  ASSERT_TRUE(Eventually([&] { return BlockedReaderCount(queue) == 1; }));
+  std::thread second([&] { read(large); });
+  ASSERT_TRUE(Eventually([&] { return BlockedReaderCount(queue) == 2; }));
+  ASSERT_TRUE(Write(queue, "hello"));
+  first.join();
+  EXPECT_FALSE(small.ok);
+  EXPECT_EQ(small.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  bool woke = Eventually([&] { return BlockedReaderCount(queue) == 0; });
+  EXPECT_TRUE(woke) << "the reader with room slept on while a message was queued";
+  if (!woke) Write(queue, "again");  // releases it so the test can end
+  second.join();
+  EXPECT_TRUE(large.ok) << "error " << large.error;
+  EXPECT_EQ(large.text, "hello");
+}
+
 TEST_F(MsgQueueTest, BadOptionsAreRefused) {
   struct Case {
     const char* what;
