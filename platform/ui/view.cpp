@@ -12,6 +12,7 @@
 #include "platform/ui/headless_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_notices.h"
+#include "platform/ui/window.h"
 
 namespace ombrix::ui {
 namespace {
@@ -121,6 +122,9 @@ std::shared_ptr<const Frame> LastPresentedFrame(HWND hwnd) {
 void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) {
   {
     std::lock_guard lock(Frames().mutex);
+    // A late frame for a gone window would stay forever. Checked under the store's lock: a window
+    // removed after the check has its frame forgotten after its removal.
+    if (!IsWindow(hwnd)) return;
     Frames().frames[hwnd] = frame;
   }
   CurrentView().PresentFrame(hwnd, std::move(frame));

@@ -104,6 +104,8 @@ void FltkView::OnFramesPosted(void*) {
 
 void FltkView::TakeFrames() {
   for (auto& [hwnd, frame] : mailbox_.TakeAll()) {
+    // A window destroyed meanwhile has had its frame dropped by Reconcile; do not keep a late one.
+    if (destroyed_.count(hwnd) != 0 || !IsWindow(hwnd)) continue;
     context_.frames[hwnd] = std::move(frame);
     for (auto& [top, window] : tops_) {
       if (top == hwnd) window->redraw();

@@ -1,6 +1,7 @@
 // Classes, creation and destruction of windows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,21 @@ TEST_F(Windows, DestroyingAParentDestroysItsChildrenAfterIt) {
   EXPECT_EQ(g_destroyed, (std::vector<HWND>{top, child, grandchild, sibling}));
   for (HWND h : {top, child, grandchild, sibling}) EXPECT_FALSE(IsWindow(h));
   EXPECT_FALSE(DestroyWindow(top));
+}
+
+// A streaming thread may present one more frame after its window is gone; nothing may keep it.
+TEST_F(Windows, AFrameForADestroyedWindowIsNotKept) {
+  HWND video = Make(nullptr);
+  auto frame = std::make_shared<Frame>(Frame{2, 2, std::vector<std::uint8_t>(12, 0x80)});
+  PresentFrame(video, frame);
+  EXPECT_EQ(LastPresentedFrame(video), frame);
+  ASSERT_TRUE(DestroyWindow(video));
+  EXPECT_EQ(LastPresentedFrame(video), nullptr);
+
+  std::weak_ptr<const Frame> late = frame;
+  PresentFrame(video, std::move(frame));
+  EXPECT_EQ(LastPresentedFrame(video), nullptr);
+  EXPECT_TRUE(late.expired());
 }
 
 TEST_F(Windows, DefaultGeometryAndScreenPositions) {
