@@ -171,7 +171,9 @@ std::optional<std::chrono::milliseconds> ThreadQueue::UntilNextTimer() {
 
 void ThreadQueue::Wait(std::optional<std::chrono::milliseconds> timeout) {
   std::unique_lock lock(mutex_);
-  auto ready = [&] { return signalled_ || !sent_.empty() || !posted_.empty() || quit_.has_value(); };
+  // Posts and quits wake through signalled_; testing for a queued post here would spin while a
+  // filtered GetMessage leaves a non-matching one in the queue.
+  auto ready = [&] { return signalled_ || !sent_.empty(); };
   if (timeout) {
     cv_.wait_for(lock, *timeout, ready);
   } else {
