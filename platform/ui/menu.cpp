@@ -88,17 +88,30 @@ std::optional<Found> LocateLocked(HMENU handle, UINT item, UINT flags) {
   return std::nullopt;
 }
 
+// Whether `target` is `root` or one of the popups below it.
+bool ReachesLocked(HMENU root, HMENU target) {
+  if (root == target) return true;
+  const Menu* menu = FindLocked(root);
+  if (!menu) return false;
+  for (const MenuItem& item : menu->items) {
+    if (item.popup && ReachesLocked(item.popup, target)) return true;
+  }
+  return false;
+}
+
 BOOL Insert(HMENU handle, std::optional<size_t> position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
   std::lock_guard lock(Menus().mutex);
   Menu* menu = FindLocked(handle);
-  if (!menu || ((flags & MF_POPUP) && !FindLocked(reinterpret_cast<HMENU>(idOrPopup)))) {
+  const auto popup = reinterpret_cast<HMENU>(idOrPopup);
+  // A popup that contains the menu it joins would make every walk of the tree endless.
+  if (!menu || ((flags & MF_POPUP) && (!FindLocked(popup) || ReachesLocked(popup, handle)))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   MenuItem item;
   item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP);
   if (flags & MF_POPUP) {
-    item.popup = reinterpret_cast<HMENU>(idOrPopup);
+    item.popup = popup;
   } else {
     item.id = static_cast<UINT>(idOrPopup);
   }

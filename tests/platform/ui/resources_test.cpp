@@ -117,6 +117,22 @@ TEST_F(Resources, GreyingOrCheckingAMenuItemRedrawsTheCommandBar) {
   SetViewForTesting(nullptr);
 }
 
+TEST(Menus, APopupCannotJoinAMenuBelowItself) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  HMENU recent = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File"));
+  ASSERT_TRUE(AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), u"Recent"));
+  // Each of these would make a cycle: the menu itself, its parent, its grandparent.
+  EXPECT_FALSE(AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"Self"));
+  EXPECT_FALSE(AppendMenuW(recent, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"Parent"));
+  EXPECT_FALSE(AppendMenuW(recent, MF_POPUP, reinterpret_cast<UINT_PTR>(bar), u"Root"));
+  EXPECT_EQ(GetMenuItemCount(recent), 0);
+  EXPECT_EQ(GetMenuItemID(bar, 0), 0xFFFFFFFFu);  // lookups still end
+  EXPECT_TRUE(DestroyMenu(bar));                  // and so does destruction, taking the popups along
+  EXPECT_FALSE(IsMenu(recent));
+}
+
 TEST_F(Resources, AcceleratorsLoadByNumber) {
   HACCEL table = LoadAcceleratorsW(kInstance, MAKEINTRESOURCE(2));
   ASSERT_TRUE(table);
