@@ -147,6 +147,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   {
     auto& table = WindowTable::Instance();
     std::lock_guard lock(table.Mutex());
+    // Checked again under the lock: another thread may have destroyed the parent meanwhile, and
+    // a child without its parent would be in no tree and never destroyed.
+    if (parent && !table.FindLocked(parent)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
     if (!child && parent) data->owner = RootWindowLocked(table, parent);
     firstTopLevel = !child && !table.AnyTopLevelCreatedLocked();
     hwnd = table.AddLocked(std::move(data)).hwnd;

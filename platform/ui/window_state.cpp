@@ -67,7 +67,9 @@ HWND GetWindow(HWND hwnd, UINT relation) {
   const std::vector<HWND>* siblings = &table.TopLevelsLocked();
   std::vector<HWND> topDown;
   if (w->parent) {
-    siblings = &table.FindLocked(w->parent)->children;
+    const WindowData* parent = table.FindLocked(w->parent);
+    if (!parent) return nullptr;
+    siblings = &parent->children;
   } else {
     topDown.assign(siblings->rbegin(), siblings->rend());  // newest top-level first
     siblings = &topDown;
