@@ -104,6 +104,8 @@ class DeviceManager {
     std::lock_guard lock(mutex_);
     if (all)
       for (const DeviceEntry& device : TableLocked(deviceClass)) subscription->Send(device.name, true);
+    // A handle closed with CloseHandle instead of StopDeviceNotifications leaves an expired entry.
+    std::erase_if(subscribers_, [](const std::weak_ptr<NotificationObject>& s) { return s.expired(); });
     subscribers_.push_back(subscription);
     return subscription;
   }
