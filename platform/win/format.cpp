@@ -118,7 +118,7 @@ unsigned FlagOf(WCHAR c) {
   }
 }
 
-// Parses the specification after a '%' without touching the arguments. Returns false when it is
+// Parses the conversion after a '%' without touching the arguments. Returns false when it is
 // not a known conversion; p then points past what was examined.
 bool ParseSpec(const WCHAR*& p, ConversionSpecifier& conv) {
   while (unsigned f = FlagOf(*p)) {

@@ -95,7 +95,7 @@ const FormatCase kFormatCases[] = {
     {"a star in an unknown conversion takes no argument", u"%*f 3", [] { return FormatWide(u"%*f %d", 3); }},
     {"%n is not a conversion", u"%n3", [] { return FormatWide(u"%n%d", 3); }},
     {"a lone trailing percent", u"50%", [] { return FormatWide(u"50%"); }},
-    {"an unfinished trailing specification", u"x%-5", [] { return FormatWide(u"x%-5"); }},
+    {"an unfinished trailing conversion", u"x%-5", [] { return FormatWide(u"x%-5"); }},
     {"text around several conversions", u"CAM1: hr = 0x80004005",
      [] { return FormatWide(u"%s%d: hr = 0x%08x", u"CAM", 1, E_FAIL); }},
 };
