@@ -1,6 +1,7 @@
 // Classes, window creation and destruction, the default procedure and window data.
 #include "platform/ui/window.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/kernel/last_error.h"
@@ -15,6 +16,11 @@
 using namespace ombrix::ui::detail;
 
 namespace {
+
+std::uint64_t SteadyNowNs() {
+  const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count());
+}
 
 std::u16string TextOf(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
@@ -155,6 +161,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     if (!child && parent) data->owner = RootWindowLocked(table, parent);
     firstTopLevel = !child && !table.AnyTopLevelCreatedLocked();
+    // Stamped under the lock so that the stamps follow the table's creation order.
+    data->createdNs = SteadyNowNs();
     hwnd = table.AddLocked(std::move(data)).hwnd;
   }
   NoticeCreated(hwnd);

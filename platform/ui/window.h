@@ -11,6 +11,9 @@
 // child's are relative to its parent's client area.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/win/types.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -241,6 +244,14 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 // Top-level windows, newest first; children in creation order, depth first.
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
+
+namespace ombrix::ui {
+
+// When the window was created, in nanoseconds of the system's monotonic clock (the same in every
+// process, so windows of different processes can be ordered); empty for a destroyed handle.
+std::optional<std::uint64_t> WindowCreationTimeNs(HWND hwnd);
+
+}  // namespace ombrix::ui
 
 // Focus and activation, per thread.
 HWND SetFocus(HWND hwnd);

@@ -341,6 +341,10 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
   return WithWindow(hwnd, 0, [&](WindowData& w) { return CopyText(w.cls->name, buffer, maxCount); });
 }
 
+std::optional<std::uint64_t> ombrix::ui::WindowCreationTimeNs(HWND hwnd) {
+  return WithWindow(hwnd, std::optional<std::uint64_t>(), [](WindowData& w) { return std::optional(w.createdNs); });
+}
+
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
   auto& table = WindowTable::Instance();
   std::lock_guard lock(table.Mutex());

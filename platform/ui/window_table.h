@@ -5,6 +5,7 @@
 // view, or another lock that calls out. Handles are never reused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,7 @@ struct WindowData {
   bool invalid = true;
   bool destroying = false;
   DWORD threadId = 0;
+  std::uint64_t createdNs = 0;  // steady clock at creation, comparable across processes
   HMENU menu = nullptr;  // top-level windows: the menu given at creation
   std::vector<BYTE> extra;  // cbWndExtra
   std::unique_ptr<DialogData> dialog;

@@ -1,7 +1,10 @@
 // Classes, creation and destruction of windows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,30 @@ TEST_F(Windows, AFrameForADestroyedWindowIsNotKept) {
   PresentFrame(video, std::move(frame));
   EXPECT_EQ(LastPresentedFrame(video), nullptr);
   EXPECT_TRUE(late.expired());
+}
+
+// The stamps order windows across processes, so they must come from the shared monotonic clock.
+TEST_F(Windows, CreationStampsFollowTheMonotonicClockAndEndWithTheWindow) {
+  const auto now = [] {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  };
+  const std::uint64_t before = now();
+  HWND first = Make(nullptr);
+  HWND second = Make(nullptr);
+  const std::uint64_t after = now();
+  const auto firstStamp = WindowCreationTimeNs(first);
+  const auto secondStamp = WindowCreationTimeNs(second);
+  ASSERT_TRUE(firstStamp && secondStamp);
+  EXPECT_LE(before, *firstStamp);
+  EXPECT_LT(*firstStamp, *secondStamp);
+  EXPECT_LE(*secondStamp, after);
+
+  ASSERT_TRUE(DestroyWindow(first));
+  EXPECT_EQ(WindowCreationTimeNs(first), std::nullopt);
+  EXPECT_EQ(WindowCreationTimeNs(second), secondStamp);
+  EXPECT_EQ(WindowCreationTimeNs(nullptr), std::nullopt);
+  DestroyWindow(second);
 }
 
 TEST_F(Windows, DefaultGeometryAndScreenPositions) {
