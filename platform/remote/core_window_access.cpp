@@ -25,11 +25,14 @@ std::string NameText(const WCHAR* buffer, int length) {
 BOOL CollectWindow(HWND hwnd, LPARAM context) {
   auto& windows = *reinterpret_cast<std::vector<WindowInfo>*>(context);
   if (windows.size() >= kMaxListedWindows) return FALSE;
+  const auto created = ombrix::ui::WindowCreationTimeNs(hwnd);
+  if (!created) return TRUE;  // destroyed since the enumeration saw it
   WCHAR className[kNameUnits] = {};
   WCHAR title[kNameUnits] = {};
   const int classLength = GetClassNameW(hwnd, className, kNameUnits);
   const int titleLength = GetWindowTextW(hwnd, title, kNameUnits);
-  windows.push_back({reinterpret_cast<UINT_PTR>(hwnd), NameText(className, classLength), NameText(title, titleLength)});
+  windows.push_back({reinterpret_cast<UINT_PTR>(hwnd), *created, NameText(className, classLength),
+                     NameText(title, titleLength)});
   return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/remote/postmsg/resolve.h"
 
+#include <algorithm>
+
 namespace ombrix::remote::postmsg {
 
 namespace {
@@ -9,20 +11,46 @@ bool Matches(const WindowInfo& window, const TargetSpec& target) {
   return window.className == target.name || window.title == target.name;
 }
 
+// The most recently created match; on equal times the one listed first.
+const WindowInfo* NewestMatch(const ProcessWindows& process, const TargetSpec& target) {
+  const WindowInfo* best = nullptr;
+  for (const WindowInfo& window : process.windows) {
+    if (Matches(window, target) && (!best || window.createdNs > best->createdNs)) best = &window;
+  }
+  return best;
+}
+
 }  // namespace
 
 std::optional<WindowRef> FindIn(const ProcessWindows& process, const TargetSpec& target) {
-  for (const WindowInfo& window : process.windows) {
-    if (Matches(window, target)) return WindowRef{window.handle, target.childId};
-  }
-  return std::nullopt;
+  const WindowInfo* window = NewestMatch(process, target);
+  if (!window) return std::nullopt;
+  return WindowRef{window->handle, target.childId};
 }
 
 std::optional<Match> FindTarget(const std::vector<ProcessWindows>& processes, const TargetSpec& target) {
+  const ProcessWindows* bestProcess = nullptr;
+  const WindowInfo* best = nullptr;
   for (const ProcessWindows& process : processes) {
-    if (auto window = FindIn(process, target)) return Match{&process, *window};
+    const WindowInfo* window = NewestMatch(process, target);
+    if (window && (!best || window->createdNs > best->createdNs)) {
+      bestProcess = &process;
+      best = window;
+    }
   }
-  return std::nullopt;
+  if (!best) return std::nullopt;
+  return Match{bestProcess, WindowRef{best->handle, target.childId}};
+}
+
+std::vector<WindowInfo> NewestFirst(const std::vector<ProcessWindows>& processes) {
+  std::vector<WindowInfo> windows;
+  for (const ProcessWindows& process : processes) {
+    windows.insert(windows.end(), process.windows.begin(), process.windows.end());
+  }
+  // Stable, so that equal times keep the survey's order: newer process, then the process's own.
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](const WindowInfo& a, const WindowInfo& b) { return a.createdNs > b.createdNs; });
+  return windows;
 }
 
 }  // namespace ombrix::remote::postmsg

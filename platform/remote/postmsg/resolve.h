@@ -1,8 +1,10 @@
-// Finds the window a TARGET names among the surveyed processes.
+// Finds the window a TARGET names among the surveyed processes, and orders the listing.
 //
 // A name matches a window whose class or title equals it exactly; a handle matches that window.
-// The newest process with a match wins, and within it the newest matching window. A child ID is
-// carried along for the serving process to look up. Pure functions; any thread.
+// Across all processes the most recently created match wins, by the creation times the processes
+// report (one monotonic clock for the whole system); on equal times the newer process wins, and
+// within a process the window it lists first. A child ID is carried along for the serving process
+// to look up. Pure functions; any thread.
 #pragma once
 
 #include <optional>
@@ -19,6 +21,9 @@ struct Match {
 };
 
 std::optional<WindowRef> FindIn(const ProcessWindows& process, const TargetSpec& target);
+// `processes` newest first, as the survey gives them.
 std::optional<Match> FindTarget(const std::vector<ProcessWindows>& processes, const TargetSpec& target);
+// Every window of every process, most recently created first, with the same tie order.
+std::vector<WindowInfo> NewestFirst(const std::vector<ProcessWindows>& processes);
 
 }  // namespace ombrix::remote::postmsg

@@ -59,10 +59,8 @@ std::optional<Survey> SurveyFolder(std::ostream& err) {
 int List(std::ostream& out, std::ostream& err) {
   const auto survey = SurveyFolder(err);
   if (!survey) return kNoWindow;
-  for (const ProcessWindows& process : survey->processes) {
-    for (const WindowInfo& window : process.windows) {
-      out << Hex(window.handle) << '\t' << ListField(window.className) << '\t' << ListField(window.title) << '\n';
-    }
+  for (const WindowInfo& window : NewestFirst(survey->processes)) {
+    out << Hex(window.handle) << '\t' << ListField(window.className) << '\t' << ListField(window.title) << '\n';
   }
   return kDelivered;
 }

@@ -23,7 +23,8 @@ class IWindowAccess {
  public:
   virtual ~IWindowAccess() = default;
 
-  // Top-level windows, newest first; class and title as UTF-8, cut to kMaxNameBytes.
+  // Top-level windows, newest first, each with its creation time on the system's monotonic clock;
+  // class and title as UTF-8, cut to kMaxNameBytes.
   virtual std::vector<WindowInfo> TopLevelWindows() = 0;
   // The child control of parent with that ID, or null.
   virtual HWND ChildById(HWND parent, int id) = 0;

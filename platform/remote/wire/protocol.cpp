@@ -103,6 +103,7 @@ bool GetArgument(Decoder& in, Argument& out, bool textAllowed) {
 
 bool GetWindowInfo(Decoder& in, WindowInfo& out) {
   return in.Need(in.reader.U64(out.handle), "window handle") &&
+         in.Need(in.reader.U64(out.createdNs), "window creation time") &&
          in.Text(out.className, kMaxNameBytes, "class name") && in.Text(out.title, kMaxNameBytes, "title");
 }
 
@@ -194,6 +195,7 @@ std::vector<std::uint8_t> EncodeReply(const Reply& reply) {
   out.U32(static_cast<std::uint32_t>(reply.windows.size()));
   for (const WindowInfo& window : reply.windows) {
     out.U64(window.handle);
+    out.U64(window.createdNs);
     out.String(window.className);
     out.String(window.title);
   }

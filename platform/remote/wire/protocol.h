@@ -3,19 +3,22 @@
 // One connection carries one request frame and one reply frame (see frame.h). Layout, all
 // integers little-endian:
 //
-//   request  u8 version (1), u8 operation
+//   request  u8 version (2), u8 operation
 //            List: nothing more
 //            Post, Send: window target, u32 message, argument wParam, argument lParam
 //   window   u64 handle (non-zero), u8 has-child (0 or 1), [u32 child control ID]
 //   argument u8 kind: 0 number (u64) | 1 window (as above) | 2 text (u32 count, UTF-8 bytes;
 //            lParam only, valid UTF-8 without NUL)
-//   reply    u8 version (1), u8 status, string error, u32 window count, per window
-//            {u64 handle, string class, string title}, u64 result, u8 has-text, [string text]
+//   reply    u8 version (2), u8 status, string error, u32 window count, per window
+//            {u64 handle, u64 created, string class, string title}, u64 result, u8 has-text,
+//            [string text]
 //   string   u32 byte count, UTF-8 bytes
 //
 // Decoding accepts exactly this: an unknown version, operation, kind or flag, a count beyond its
 // bound, a short or over-long payload or invalid UTF-8 is refused with a reason. Handles are the
-// serving process's own window handles, meaningful only there.
+// serving process's own window handles, meaningful only there; a window's creation time is
+// nanoseconds of the system's monotonic clock, so windows of different processes can be ordered.
+// Version 2 added that time; a peer of another version is refused, not misread.
 //
 // Stateless functions on plain values; any thread.
 #pragma once
@@ -31,7 +34,7 @@
 
 namespace ombrix::remote {
 
-constexpr std::uint8_t kProtocolVersion = 1;
+constexpr std::uint8_t kProtocolVersion = 2;
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
 constexpr std::size_t kMaxReplyBytes = 1024 * 1024;
 // Text carried in a request's lParam, and text returned by a send.
@@ -72,6 +75,7 @@ struct Request {
 
 struct WindowInfo {
   std::uint64_t handle = 0;
+  std::uint64_t createdNs = 0;  // monotonic clock at creation, comparable across processes
   std::string className;
   std::string title;
   friend bool operator==(const WindowInfo&, const WindowInfo&) = default;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -33,10 +34,13 @@ inline HWND H(std::uint64_t handle) { return reinterpret_cast<HWND>(static_cast<
 
 class FakeWindows final : public IWindowAccess {
  public:
-  // Adds a top-level window as the newest.
+  // Adds a top-level window as the newest. Its creation time comes from one counter shared by
+  // every fake, so fakes standing in for different processes order their windows like real ones.
   void AddTopLevel(std::uint64_t handle, std::string className, std::string title) {
+    static std::atomic<std::uint64_t> clock{1000};
+    const std::uint64_t created = ++clock;
     std::lock_guard lock(mutex_);
-    topLevel_.insert(topLevel_.begin(), {handle, std::move(className), std::move(title)});
+    topLevel_.insert(topLevel_.begin(), {handle, created, std::move(className), std::move(title)});
     alive_.push_back(handle);
     changed_.notify_all();
   }

@@ -188,7 +188,7 @@ TEST_F(RemotePostmsgTest, OversizeTextIsRefusedAsBadUsage) {
   EXPECT_EQ(self->windows.Text(0x21), u"\u00E9t\u00E9");
 }
 
-TEST_F(RemotePostmsgTest, TheNewestProcessWithAMatchWins) {
+TEST_F(RemotePostmsgTest, TheMostRecentlyCreatedMatchWinsAcrossProcesses) {
   // A live process started after this one, whose endpoint a second fake serves.
   int gate[2];
   ASSERT_EQ(pipe(gate), 0);
@@ -210,6 +210,14 @@ TEST_F(RemotePostmsgTest, TheNewestProcessWithAMatchWins) {
     EXPECT_EQ(Postmsg({"#32770", "WM_CLOSE"}).exitCode, 0);
     EXPECT_EQ(self->windows.Calls().size(), 1u);
     EXPECT_EQ(Postmsg({"--list"}).out, "0x10\tOMBRIX\tOmbrix 2\n0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
+    // The older process now makes a window after the newer one did: that window is the newest.
+    self->windows.AddTopLevel(0x30, "OMBRIX", "Ombrix 3");
+    EXPECT_EQ(Postmsg({"OMBRIX", "WM_CLOSE"}).exitCode, 0);
+    ASSERT_EQ(self->windows.Calls().size(), 2u);
+    EXPECT_EQ(self->windows.Calls()[1].hwnd, H(0x30));
+    EXPECT_EQ(newer.windows.Calls().size(), 1u);
+    EXPECT_EQ(Postmsg({"--list"}).out,
+              "0x30\tOMBRIX\tOmbrix 3\n0x10\tOMBRIX\tOmbrix 2\n0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
   }
   close(gate[1]);
   waitpid(child, nullptr, 0);

@@ -28,7 +28,7 @@ std::vector<Request> SampleRequests() {
 
 std::vector<Reply> SampleReplies() {
   Reply list;
-  list.windows = {{0x10, "OMBRIX", "Ombrix"}, {0x22, "#32770", "Capture Pin"}};
+  list.windows = {{0x10, 0, "OMBRIX", "Ombrix"}, {0x22, 0xFFFFFFFFFFFFFFFFull, "#32770", "Capture Pin"}};
   Reply text;
   text.result = -1;
   text.text = "";
@@ -108,7 +108,8 @@ TEST(RemoteProtocol, MalformedFieldsAreRefusedWithAReason) {
     void (*damage)(PostFields&);
   };
   const Case cases[] = {
-      {"unknown version", [](PostFields& f) { f.version = 2; }},
+      {"the version before creation times", [](PostFields& f) { f.version = 1; }},
+      {"unknown version", [](PostFields& f) { f.version = 3; }},
       {"unknown operation", [](PostFields& f) { f.operation = 9; }},
       {"operation zero", [](PostFields& f) { f.operation = 0; }},
       {"null window handle", [](PostFields& f) { f.handle = 0; }},
@@ -130,6 +131,46 @@ TEST(RemoteProtocol, MalformedFieldsAreRefusedWithAReason) {
   }
   const std::vector<std::uint8_t> oversize(kMaxRequestBytes + 1, 0);
   EXPECT_FALSE(DecodeRequest(oversize, nullptr));
+}
+
+// A list reply with one window, laid out by hand as a peer would send it.
+std::vector<std::uint8_t> ListReplyBytes(std::uint8_t version, bool withCreationTime) {
+  ByteWriter out;
+  out.U8(version);
+  out.U8(0);  // ok
+  out.String("");
+  out.U32(1);
+  out.U64(0x10);
+  if (withCreationTime) out.U64(0x0102030405060708ull);
+  out.String("OMBRIX");
+  out.String("Ombrix");
+  out.U64(0);
+  out.U8(0);
+  return out.Take();
+}
+
+TEST(RemoteProtocol, ListedWindowsCarryTheirCreationTime) {
+  std::string error;
+  const auto reply = DecodeReply(ListReplyBytes(kProtocolVersion, true), &error);
+  ASSERT_TRUE(reply) << error;
+  ASSERT_EQ(reply->windows.size(), 1u);
+  EXPECT_EQ(reply->windows[0], (WindowInfo{0x10, 0x0102030405060708ull, "OMBRIX", "Ombrix"}));
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a peer of the version before creation times", ListReplyBytes(1, false), "version 1"},
+      {"the old layout under the current version", ListReplyBytes(kProtocolVersion, false), ""},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(DecodeReply(c.bytes, &error)) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
 }
 
 TEST(RemoteProtocol, Utf8ValidationAndCutting) {

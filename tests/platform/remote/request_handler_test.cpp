@@ -44,8 +44,11 @@ TEST_F(RemoteRequestHandlerTest, ListsTopLevelWindowsNewestFirst) {
   const Reply reply = handler.Handle(Request{});
   ASSERT_EQ(reply.status, Status::Ok);
   ASSERT_EQ(reply.windows.size(), 2u);
-  EXPECT_EQ(reply.windows[0], (WindowInfo{kDialog, "#32770", "Capture Parameters"}));
+  EXPECT_EQ(reply.windows[0].handle, kDialog);
+  EXPECT_EQ(reply.windows[0].className, "#32770");
+  EXPECT_EQ(reply.windows[0].title, "Capture Parameters");
   EXPECT_EQ(reply.windows[1].handle, kMain);
+  EXPECT_GT(reply.windows[0].createdNs, reply.windows[1].createdNs);
 }
 
 TEST_F(RemoteRequestHandlerTest, PostsWithWindowArgumentsResolvedToHandles) {

@@ -8,6 +8,9 @@
 //   command ID CODE child|none|other   WM_COMMAND (lParam: the control with that ID, null, other)
 //   hscroll CODE child|none|other      WM_HSCROLL (lParam: the trackbar)
 //   messagebox RESULT                  after command 300 opened a message box and it ended
+//   late                               after command 301 made a top-level window of class
+//                                      CLASS + "Late" titled "Late"
+//   late command ID                    WM_COMMAND to that window
 //   close                              WM_CLOSE; the program then exits 0
 #include <cstdio>
 #include <string>
@@ -23,6 +26,9 @@ constexpr int kEdit = 103;
 constexpr int kCombo = 104;
 constexpr int kTrackbar = 105;
 constexpr int kOpenMessageBox = 300;
+constexpr int kMakeLateWindow = 301;
+
+std::u16string g_lateClass;
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -43,6 +49,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const int result = MessageBoxW(hwnd, u"Modal text \u00FC", u"Remote Modal", MB_OK);
         Say("messagebox " + std::to_string(result));
       }
+      if (LOWORD(wParam) == kMakeLateWindow &&
+          CreateWindowExW(0, g_lateClass.c_str(), u"Late", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                          nullptr) != nullptr) {
+        Say("late");
+      }
       return 0;
     case WM_HSCROLL:
       Say("hscroll " + std::to_string(LOWORD(wParam)) + " " + Sender(hwnd, kTrackbar, lParam));
@@ -62,6 +73,14 @@ LRESULT CALLBACK VanishProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_GETTEXTLENGTH) {
     DestroyWindow(hwnd);
     return 8;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK LateProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) {
+    Say("late command " + std::to_string(LOWORD(wParam)));
+    return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -87,7 +106,10 @@ int main(int argc, char** argv) {
   }
   const std::u16string mainClass = Utf8ToWide(argv[1]);
   const std::u16string vanishClass = mainClass + u"Vanish";
-  if (!Register(mainClass, MainProc) || !Register(vanishClass, VanishProc)) return 3;
+  g_lateClass = mainClass + u"Late";
+  if (!Register(mainClass, MainProc) || !Register(vanishClass, VanishProc) || !Register(g_lateClass, LateProc)) {
+    return 3;
+  }
 
   HWND main = CreateWindowExW(0, mainClass.c_str(), u"Remote Test \u03A9", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);

@@ -283,6 +283,35 @@ TEST_F(RemoteWindowedTest, TheSocketGoesWithTheProgram) {
   EXPECT_FALSE(std::filesystem::exists(left));
 }
 
+// The program started first makes its "Late" window after the other program made its own: the
+// real creation times, not the start order of the programs, choose the target and the listing.
+TEST_F(RemoteWindowedTest, AnOlderProgramsLaterWindowIsTheNewest) {
+  StartAndWaitReady();
+  const std::string newerClass = windowClass + "B";
+  ChildProcess newer({OMBRIX_REMOTE_TESTWIN, newerClass}, Environment(), false);
+  ASSERT_EQ(newer.ReadLine(kTimeout), "ready");
+  for (auto& [target, process] : {std::pair{newerClass, &newer}, std::pair{windowClass, program.get()}}) {
+    ASSERT_EQ(Postmsg({target, "WM_COMMAND", "301"}).exitCode, 0);
+    ASSERT_EQ(process->ReadLine(kTimeout), "command 301 0 none");
+    ASSERT_EQ(process->ReadLine(kTimeout), "late") << target;
+  }
+
+  EXPECT_EQ(Postmsg({"Late", "WM_COMMAND", "7"}).exitCode, 0);
+  EXPECT_EQ(program->ReadLine(kTimeout), "late command 7");
+  const ToolRun list = Postmsg({"--list"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  std::istringstream lines(list.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_NE(first.find("\t" + windowClass + "Late\tLate"), std::string::npos) << list.out;
+  EXPECT_NE(second.find("\t" + newerClass + "Late\tLate"), std::string::npos) << list.out;
+
+  ASSERT_EQ(Postmsg({newerClass, "WM_CLOSE"}).exitCode, 0);
+  EXPECT_EQ(newer.ReadLine(kTimeout), "close") << "nothing else reached the newer program";
+  EXPECT_EQ(newer.Finish(kTimeout), 0);
+}
+
 TEST_F(RemoteWindowedTest, AnUnsafeFolderLeavesTheProgramRunningWithoutAnEndpoint) {
   const auto folder = temp.path() / ("ombrix-" + std::to_string(geteuid()));
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
