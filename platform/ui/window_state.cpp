@@ -273,29 +273,25 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL ClientToScreen(HWND hwnd, POINT* point) {
+namespace {
+
+// Moves a point by the window's client origin on the screen, in the direction given (+1 or -1).
+BOOL ShiftByClientOrigin(HWND hwnd, POINT* point, int direction) {
   if (!point) return FALSE;
   auto& table = WindowTable::Instance();
   std::lock_guard lock(table.Mutex());
   WindowData* w = table.FindLocked(hwnd);
   if (!w) return FALSE;
-  POINT o = OriginLocked(table, w);
-  point->x += o.x;
-  point->y += o.y;
+  const POINT o = OriginLocked(table, w);
+  point->x += direction * o.x;
+  point->y += direction * o.y;
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, POINT* point) {
-  if (!point) return FALSE;
-  auto& table = WindowTable::Instance();
-  std::lock_guard lock(table.Mutex());
-  WindowData* w = table.FindLocked(hwnd);
-  if (!w) return FALSE;
-  POINT o = OriginLocked(table, w);
-  point->x -= o.x;
-  point->y -= o.y;
-  return TRUE;
-}
+}  // namespace
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, +1); }
+BOOL ScreenToClient(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, -1); }
 
 int GetSystemMetrics(int index) {
   struct Metric {
