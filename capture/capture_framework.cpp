@@ -62,12 +62,7 @@ CCaptureFramework::CCaptureFramework() {
   WcsCopy(m_szStillFilePattern, FILE_PATTERN_CHARS, kDefaultStillPattern);
   WcsCopy(m_szVideoFilePattern, FILE_PATTERN_CHARS, kDefaultVideoPattern);
 
-  m_hwndOwner = nullptr;
-  m_rcVideoWindow = {0, 0, 0, 0};
-  m_lDefaultWidth = 0;
-  m_lDefaultHeight = 0;
-  m_dwComponentFlags = 0;
-  m_dwSimultaneousControl = 0;
+  ResetGraphSettings();
   m_nStillFileIndex = -1;
   m_nVideoFileIndex = 0;
   m_nSelectedCameraDevice = -1;
@@ -144,6 +139,15 @@ void CCaptureFramework::ResetInterfaceHolders() {
   m_pVideoBuffering.Reset();
 }
 
+void CCaptureFramework::ResetGraphSettings() {
+  m_hwndOwner = nullptr;
+  m_rcVideoWindow = {0, 0, 0, 0};
+  m_lDefaultWidth = 0;
+  m_lDefaultHeight = 0;
+  m_dwComponentFlags = 0;
+  m_dwSimultaneousControl = 0;
+}
+
 void CCaptureFramework::ResetBufferingStats() {
   ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
   m_nVideoSamplesProcessed = 0;
@@ -172,12 +176,7 @@ HRESULT CCaptureFramework::Cleanup() {
     m_bComInitialized = FALSE;
   }
   FreeSavedFormats();
-  m_hwndOwner = nullptr;
-  m_rcVideoWindow = {0, 0, 0, 0};
-  m_lDefaultWidth = 0;
-  m_lDefaultHeight = 0;
-  m_dwComponentFlags = 0;
-  m_dwSimultaneousControl = 0;
+  ResetGraphSettings();
   ResetBufferingStats();
   m_bGraphReady = FALSE;
   if (m_hVerifierModule) {

@@ -70,6 +70,8 @@ class CCaptureFramework {
 
  private:
   void ResetInterfaceHolders();
+  // The owner, video rectangle, sizes and component bits that each Init sets.
+  void ResetGraphSettings();
   void ResetBufferingStats();
   void FreeSavedFormats();
 
