@@ -6,17 +6,16 @@
 
 #include "media/base/media_types.h"
 #include "platform/com/persist.h"
+#include "media/base/clock.h"
 
 inline constexpr IID IID_IPin = MakeGuid("{56A86891-0AD4-11CE-B03A-0020AF0BA770}");
 inline constexpr IID IID_IEnumPins = MakeGuid("{56A86892-0AD4-11CE-B03A-0020AF0BA770}");
 inline constexpr IID IID_IMediaFilter = MakeGuid("{56A86899-0AD4-11CE-B03A-0020AF0BA770}");
 inline constexpr IID IID_IBaseFilter = MakeGuid("{56A86895-0AD4-11CE-B03A-0020AF0BA770}");
-inline constexpr IID IID_IReferenceClock = MakeGuid("{56A86897-0AD4-11CE-B03A-0020AF0BA770}");
 
 struct IBaseFilter;
 struct IFilterGraph;
 struct IEnumMediaTypes;
-struct IReferenceClock;
 
 constexpr size_t MAX_PIN_NAME = 128;
 constexpr size_t MAX_FILTER_NAME = 128;
