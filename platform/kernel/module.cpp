@@ -225,9 +225,10 @@ HMODULE LoadSharedObject(std::u16string_view name) {
 
 const std::vector<std::u16string>& BuiltInModuleNames() {
   static const std::vector<std::u16string> names = {
-      u"quartz.dll", u"ddraw.dll",   u"mmtimer.dll", u"wmvdmoe.dll", u"msdmo.dll",   u"asfparse.dll",
-      u"imaging.dll", u"zlib.dll",   u"urlmon.dll",  u"shlwapi.dll", u"wininet.dll", u"ws2.dll",
-      u"iphlpapi.dll", u"wmvdmod.dll", u"wmsdmod.dll", u"wmadmod.dll", u"icm.dll",   u"msrle32.dll"};
+      u"mediagraph.dll", u"surface.dll",  u"mediatimer.dll", u"videoenc.dll",  u"mediaobj.dll",
+      u"asfparse.dll",   u"imaging.dll",  u"zlib.dll",       u"urlcore.dll",   u"shellutil.dll",
+      u"inet.dll",       u"sockets.dll",  u"iphelper.dll",   u"videodec.dll",  u"screendec.dll",
+      u"audiodec.dll",   u"colorman.dll", u"rledec.dll"};
   return names;
 }
 

@@ -1,6 +1,6 @@
 // Modules: LoadLibrary, GetProcAddress and FreeLibrary.
 //
-// The platform's own libraries ("quartz.dll", "ddraw.dll"... compared case-insensitively) are
+// The platform's own libraries ("mediagraph.dll", "surface.dll"... compared case-insensitively) are
 // built-in modules: they load without a file. Any other name loads a shared object: a bare name
 // from the executable's folder, then from the current directory; an absolute device path
 // ("\hard disk\CameraGrabber.dll") from the device root folder (OMBRIX_DEVICE_ROOT), components

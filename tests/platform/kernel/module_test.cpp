@@ -31,8 +31,8 @@ TEST(BuiltInModule, EveryPlatformNameLoadsCaseInsensitivelyAndIsCounted) {
     EXPECT_NE(module, nullptr);
     EXPECT_TRUE(FreeLibrary(module));
   }
-  HMODULE lower = LoadLibraryW(u"quartz.dll");
-  HMODULE upper = LoadLibraryW(u"QUARTZ.DLL");
+  HMODULE lower = LoadLibraryW(u"mediagraph.dll");
+  HMODULE upper = LoadLibraryW(u"MEDIAGRAPH.DLL");
   ASSERT_NE(lower, nullptr);
   EXPECT_EQ(lower, upper);
   EXPECT_TRUE(FreeLibrary(lower));
@@ -51,15 +51,15 @@ TEST(BuiltInModule, MissingHookFailsLoadsOnlyWhileAlive) {
     }
   }
   {
-    MissingBuiltInModules missing({u"DDRAW.dll"});
-    EXPECT_EQ(LoadLibraryW(u"ddraw.dll"), nullptr);
-    HMODULE quartz = LoadLibraryW(u"quartz.dll");
-    EXPECT_NE(quartz, nullptr);
-    FreeLibrary(quartz);
+    MissingBuiltInModules missing({u"SURFACE.dll"});
+    EXPECT_EQ(LoadLibraryW(u"surface.dll"), nullptr);
+    HMODULE graph = LoadLibraryW(u"mediagraph.dll");
+    EXPECT_NE(graph, nullptr);
+    FreeLibrary(graph);
   }
-  HMODULE ddraw = LoadLibraryW(u"ddraw.dll");
-  EXPECT_NE(ddraw, nullptr);
-  FreeLibrary(ddraw);
+  HMODULE surface = LoadLibraryW(u"surface.dll");
+  EXPECT_NE(surface, nullptr);
+  FreeLibrary(surface);
 }
 
 INT_PTR SeventeenEntry() { return 17; }

@@ -94,7 +94,7 @@ TEST_F(RegistryTest, CreateReportsNewThenExistingForEitherOption) {
 }
 
 TEST_F(RegistryTest, CreatesSeveralLevelsAtOnce) {
-  const WCHAR* path = u"SOFTWARE\\Maker\\DirectShow\\ImageSink\\Quality\\0\\jpg";
+  const WCHAR* path = u"SOFTWARE\\Example\\Sample\\Level\\0\\Leaf";
   DWORD disposition = 0;
   {
     ScopedKey key;
@@ -102,9 +102,9 @@ TEST_F(RegistryTest, CreatesSeveralLevelsAtOnce) {
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   }
   ScopedKey middle, sibling;
-  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Maker\\DirectShow", middle), ERROR_SUCCESS);
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Example\\Sample", middle), ERROR_SUCCESS);
   // Existing parents do not make a new leaf count as existing.
-  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Maker\\DirectShow\\ImageSink\\Quality\\1\\jpg", sibling,
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Example\\Sample\\Level\\1\\Leaf", sibling,
                    &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
