@@ -10,9 +10,12 @@ elseif(NOT OMBRIX_SANITIZE STREQUAL "")
   message(FATAL_ERROR "OMBRIX_SANITIZE must be empty, address or thread, not '${OMBRIX_SANITIZE}'")
 endif()
 
-# Warnings as errors on our own code only (not on third-party headers).
+# Warnings on our own code only (not on third-party headers). They are errors where we develop
+# (scripts/test and CI turn OMBRIX_WERROR on); a packager's plain configure leaves it off, so a newer
+# compiler's new warning does not stop a build.
+option(OMBRIX_WERROR "Treat warnings in Ombrix's own code as errors" OFF)
 function(ombrix_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${OMBRIX_WERROR}>:-Werror>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -72,6 +72,12 @@ class RemoteWindowedTest : public ::testing::Test {
   }
 
   std::string Child(int id) const { return windowClass + "/" + std::to_string(id); }
+  // "@TARGET", built by appending: GCC 12's -Wrestrict misreads "@" + std::string&& in Release builds.
+  static std::string HandleOf(const std::string& target) {
+    std::string argument = "@";
+    argument += target;
+    return argument;
+  }
 
   std::filesystem::path SocketOf(pid_t pid) const {
     return temp.path() / ("ombrix-" + std::to_string(geteuid())) / (std::to_string(pid) + ".sock");
@@ -104,16 +110,16 @@ TEST_F(RemoteWindowedTest, ListsTheProgramsWindowsNewestFirst) {
 
   // The handle as listed is a target of its own.
   const std::string handle = main.substr(0, main.find('\t'));
-  EXPECT_EQ(Send({"@" + handle, "WM_GETTEXT"}), "Remote Test \xCE\xA9\n");
+  EXPECT_EQ(Send({HandleOf(handle), "WM_GETTEXT"}), "Remote Test \xCE\xA9\n");
 }
 
 TEST_F(RemoteWindowedTest, PostsReachTheWindowsQueueWithHandlesFilledIn) {
   StartAndWaitReady();
   EXPECT_EQ(Postmsg({windowClass, "WM_COMMAND", "0x00050077"}).exitCode, 0);
   EXPECT_EQ(program->ReadLine(kTimeout), "command 119 5 none");
-  EXPECT_EQ(Postmsg({windowClass, "WM_COMMAND", "104", "@" + Child(104)}).exitCode, 0);
+  EXPECT_EQ(Postmsg({windowClass, "WM_COMMAND", "104", HandleOf(Child(104))}).exitCode, 0);
   EXPECT_EQ(program->ReadLine(kTimeout), "command 104 0 child");
-  EXPECT_EQ(Postmsg({"Remote Test \xCE\xA9", "WM_HSCROLL", "4", "@" + Child(105)}).exitCode, 0);
+  EXPECT_EQ(Postmsg({"Remote Test \xCE\xA9", "WM_HSCROLL", "4", HandleOf(Child(105))}).exitCode, 0);
   EXPECT_EQ(program->ReadLine(kTimeout), "hscroll 4 child");
 }
 
