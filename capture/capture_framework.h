@@ -13,6 +13,9 @@
 
 #include "capture/camera_device_list.h"
 #include "capture/component_flags.h"
+#include "capture/file_patterns.h"
+#include "capture/framework/gsm_audio_format.h"
+#include "capture/framework/preloaded_libraries.h"
 #include "capture/media_type_helpers.h"
 #include "events/media_event_recorder.h"
 #include "media/base/camera.h"
@@ -28,14 +31,6 @@
 
 // The entry point of a video-file verifier module: checks a recorded file.
 using VerifyVideoFileRoutine = HRESULT (*)(LPCWSTR fileName);
-
-// Class of the platform's video encoder media object; the ASF output type.
-inline constexpr CLSID CLSID_VideoEncoderDMO = MakeGuid("{D23B90D0-144F-46BD-841D-59E4EB19DC59}");
-inline constexpr GUID GUID_AsfOutputType = MakeGuid("{4F4BA16C-CCB0-4D23-B1E8-672C7DFE4A02}");
-// Camera device class of the device manager.
-inline constexpr GUID GUID_CameraDeviceClass = MakeGuid("{CB998A05-122C-4166-846A-933E4D7E3C86}");
-
-constexpr size_t FILE_PATTERN_CHARS = MAX_PATH;
 
 class CCaptureFramework {
  public:
@@ -157,26 +152,6 @@ class CCaptureFramework {
 
   friend class CaptureFrameworkInspector;  // tests read the state through it
 };
-
-// The platform libraries the framework keeps loaded for its lifetime.
-struct PreloadedLibrary {
-  const WCHAR* pszName;
-  HMODULE hModule;  // null while not loaded, or when the library is missing
-};
-constexpr size_t PRELOADED_LIBRARY_COUNT = 18;
-extern PreloadedLibrary g_PreloadedLibraries[PRELOADED_LIBRARY_COUNT];
-
-// GSM 6.10 audio at 8 kHz mono with its format block; used for the audio pin only when the
-// framework is told to. Filled by the constructor.
-#pragma pack(push, 1)
-struct GsmWaveFormat {
-  WAVEFORMATEX wfx;
-  WORD wSamplesPerBlock;
-};
-#pragma pack(pop)
-static_assert(sizeof(GsmWaveFormat) == 20);
-extern AM_MEDIA_TYPE g_GsmAudioMediaType;
-extern GsmWaveFormat g_GsmWaveFormat;
 
 // The process-wide framework object (defined after g_PropertyBag in the same translation unit).
 extern CCaptureFramework g_CaptureFramework;

@@ -1,15 +1,16 @@
 // The video capture filter's interfaces: IAMVideoControl (still trigger), IAMCameraControl and
-// IAMVideoProcAmp (camera-head and image properties), IAMDroppedFrames, IKsPropertySet and
-// IAMStreamConfig (per-pin formats and capabilities).
+// IAMVideoProcAmp (camera-head and image properties), IAMDroppedFrames and IAMStreamConfig
+// (per-pin formats and capabilities). IKsPropertySet, which the camera also answers, is in
+// property_set.h.
 #pragma once
 
 #include "media/base/filter.h"
+#include "media/base/property_set.h"
 
 inline constexpr IID IID_IAMVideoControl = MakeGuid("{6A2E0670-28E4-11D0-A18C-00A0C9118956}");
 inline constexpr IID IID_IAMCameraControl = MakeGuid("{C6E13370-30AC-11D0-A18C-00A0C9118956}");
 inline constexpr IID IID_IAMDroppedFrames = MakeGuid("{C6E13344-30AC-11D0-A18C-00A0C9118956}");
 inline constexpr IID IID_IAMVideoProcAmp = MakeGuid("{C6E13360-30AC-11D0-A18C-00A0C9118956}");
-inline constexpr IID IID_IKsPropertySet = MakeGuid("{31EFAC30-515C-11D0-A9AA-00AA0061BE93}");
 inline constexpr IID IID_IAMStreamConfig = MakeGuid("{C6E13340-30AC-11D0-A18C-00A0C9118956}");
 
 inline constexpr CLSID CLSID_VideoCapture = MakeGuid("{F80B6E95-B55A-4619-AEC4-A10EAEDE980C}");
@@ -93,17 +94,6 @@ struct IAMDroppedFrames : IUnknown {
 
  protected:
   ~IAMDroppedFrames() = default;
-};
-
-struct IKsPropertySet : IUnknown {
-  virtual HRESULT Set(REFGUID propertySet, DWORD id, LPVOID instanceData, DWORD instanceBytes, LPVOID data,
-                      DWORD dataBytes) = 0;
-  virtual HRESULT Get(REFGUID propertySet, DWORD id, LPVOID instanceData, DWORD instanceBytes, LPVOID data,
-                      DWORD dataBytes, DWORD* returnedBytes) = 0;
-  virtual HRESULT QuerySupported(REFGUID propertySet, DWORD id, DWORD* support) = 0;
-
- protected:
-  ~IKsPropertySet() = default;
 };
 
 struct IAMStreamConfig : IUnknown {

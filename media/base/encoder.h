@@ -10,6 +10,8 @@ inline constexpr IID IID_IWMHeaderInfo3 = MakeGuid("{15CC68E3-27CC-4ECD-B222-3F5
 inline constexpr CLSID CLSID_DMOWrapperFilter = MakeGuid("{94297043-BD82-4DFD-B0DE-8177739C6D20}");
 inline constexpr GUID DMOCATEGORY_VIDEO_ENCODER = MakeGuid("{33D9A760-90C8-11D0-BD43-00A0C911CE86}");
 inline constexpr GUID DMOCATEGORY_AUDIO_ENCODER = MakeGuid("{33D9A761-90C8-11D0-BD43-00A0C911CE86}");
+// The platform's video encoder media object (WMV2), bound with IDMOWrapperFilter::Init.
+inline constexpr CLSID CLSID_VideoEncoderDMO = MakeGuid("{D23B90D0-144F-46BD-841D-59E4EB19DC59}");
 
 enum WMT_ATTR_DATATYPE : LONG {
   WMT_TYPE_DWORD = 0,
@@ -35,11 +37,13 @@ struct IDMOWrapperFilter : IUnknown {
 };
 
 struct IWMHeaderInfo3 : IUnknown {
-  // Stores the value's bytes exactly as given; *index (optional) receives the attribute's index.
+  // Stores the value's bytes exactly as given; a WMT_TYPE_STRING value of length 0 is measured as
+  // the terminated wide string it points at. *index (optional) receives the attribute's index.
   virtual HRESULT AddAttribute(WORD streamNumber, LPCWSTR name, WORD* index, WMT_ATTR_DATATYPE type,
                                WORD languageIndex, const BYTE* value, DWORD length) = 0;
-  virtual HRESULT AddCodecInfo(LPWSTR name, LPWSTR description, WMT_CODEC_INFO_TYPE type, WORD infoBytes,
-                               BYTE* info) = 0;
+  // The strings and info bytes are copied; the caller keeps its own.
+  virtual HRESULT AddCodecInfo(LPCWSTR name, LPCWSTR description, WMT_CODEC_INFO_TYPE type, WORD infoBytes,
+                               const BYTE* info) = 0;
 
  protected:
   ~IWMHeaderInfo3() = default;

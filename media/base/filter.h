@@ -4,18 +4,32 @@
 // declared; the media framework's own filter base classes build on them.
 #pragma once
 
-#include "media/base/media_types.h"
-#include "platform/com/persist.h"
 #include "media/base/clock.h"
+#include "media/base/media_types.h"
+#include "media/base/result_codes.h"
+#include "platform/com/persist.h"
 
 inline constexpr IID IID_IPin = MakeGuid("{56A86891-0AD4-11CE-B03A-0020AF0BA770}");
 inline constexpr IID IID_IEnumPins = MakeGuid("{56A86892-0AD4-11CE-B03A-0020AF0BA770}");
 inline constexpr IID IID_IMediaFilter = MakeGuid("{56A86899-0AD4-11CE-B03A-0020AF0BA770}");
 inline constexpr IID IID_IBaseFilter = MakeGuid("{56A86895-0AD4-11CE-B03A-0020AF0BA770}");
+inline constexpr IID IID_IEnumMediaTypes = MakeGuid("{89C31040-846B-11CE-97D3-00AA0055595A}");
 
 struct IBaseFilter;
 struct IFilterGraph;
-struct IEnumMediaTypes;
+
+// The media types a pin proposes, in its order of preference.
+struct IEnumMediaTypes : IUnknown {
+  // Each types[i] receives a new task-allocator record that the caller deletes. S_OK when count
+  // were fetched, S_FALSE when fewer; fetched may be null only when count is 1.
+  virtual HRESULT Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) = 0;
+  virtual HRESULT Skip(ULONG count) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumMediaTypes** copy) = 0;
+
+ protected:
+  ~IEnumMediaTypes() = default;
+};
 
 constexpr size_t MAX_PIN_NAME = 128;
 constexpr size_t MAX_FILTER_NAME = 128;

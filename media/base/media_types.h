@@ -2,7 +2,7 @@
 // pin categories, filter states and pin directions.
 //
 // AM_MEDIA_TYPE records and their format blocks travel between filters and the application on
-// the task allocator (see the media-type helpers in capture/). Header only; no state.
+// the task allocator (the framework's helpers are in media/base/media_type.h). Header only.
 #pragma once
 
 #include "platform/com/unknown.h"
@@ -71,6 +71,7 @@ struct VIDEOINFOHEADER {
   REFERENCE_TIME AvgTimePerFrame;  // 100-ns units
   BITMAPINFOHEADER bmiHeader;
 };
+static_assert(sizeof(VIDEOINFOHEADER) == 88);
 
 // What GetStreamCaps writes into its caller's 128-byte capability buffer for a video pin.
 struct VIDEO_STREAM_CONFIG_CAPS {
@@ -98,6 +99,21 @@ struct VIDEO_STREAM_CONFIG_CAPS {
 };
 static_assert(sizeof(VIDEO_STREAM_CONFIG_CAPS) == 128);
 
+// What GetStreamCaps writes into its caller's capability buffer for an audio pin.
+struct AUDIO_STREAM_CONFIG_CAPS {
+  GUID guid;
+  ULONG MinimumChannels;
+  ULONG MaximumChannels;
+  ULONG ChannelsGranularity;
+  ULONG MinimumBitsPerSample;
+  ULONG MaximumBitsPerSample;
+  ULONG BitsPerSampleGranularity;
+  ULONG MinimumSampleFrequency;
+  ULONG MaximumSampleFrequency;
+  ULONG SampleFrequencyGranularity;
+};
+static_assert(sizeof(AUDIO_STREAM_CONFIG_CAPS) == 52);
+
 // Major types.
 inline constexpr GUID MEDIATYPE_Video = MakeGuid("{73646976-0000-0010-8000-00AA00389B71}");
 inline constexpr GUID MEDIATYPE_Audio = MakeGuid("{73647561-0000-0010-8000-00AA00389B71}");
@@ -110,11 +126,19 @@ inline constexpr GUID MEDIASUBTYPE_I420 = MakeGuid("{30323449-0000-0010-8000-00A
 inline constexpr GUID MEDIASUBTYPE_WMV2 = MakeGuid("{32564D57-0000-0010-8000-00AA00389B71}");
 inline constexpr GUID MEDIASUBTYPE_PCM = MakeGuid("{00000001-0000-0010-8000-00AA00389B71}");
 inline constexpr GUID MEDIASUBTYPE_RGB24 = MakeGuid("{E436EB7D-524F-11CE-9F53-0020AF0BA770}");
+inline constexpr GUID MEDIASUBTYPE_RGB32 = MakeGuid("{E436EB7E-524F-11CE-9F53-0020AF0BA770}");
 inline constexpr GUID MEDIASUBTYPE_Asf = MakeGuid("{3DB80F90-9412-11D1-ADED-0000F8754B99}");
+
+// The output type ICaptureGraphBuilder2::SetOutputFileName takes for an ASF file.
+inline constexpr GUID GUID_AsfOutputType = MakeGuid("{4F4BA16C-CCB0-4D23-B1E8-672C7DFE4A02}");
+// Major types the ASF multiplexer's input pins prefer (video and audio), as FindPin matches them.
+inline constexpr GUID MEDIATYPE_AsfMuxVideoInput = MakeGuid("{28E3A27D-5F48-4700-913B-4986608C8A8B}");
+inline constexpr GUID MEDIATYPE_AsfMuxAudioInput = MakeGuid("{451EFE59-3BBD-43C7-9E67-511A835FA7F1}");
 
 // Format block types.
 inline constexpr GUID FORMAT_VideoInfo = MakeGuid("{05589F80-C356-11CE-BF01-00AA0055595A}");
 inline constexpr GUID FORMAT_WaveFormatEx = MakeGuid("{05589F81-C356-11CE-BF01-00AA0055595A}");
+inline constexpr GUID FORMAT_None = MakeGuid("{0F6417D6-C318-11D0-A43F-00A0C9223196}");
 
 // Pin categories of capture filters.
 inline constexpr GUID PIN_CATEGORY_CAPTURE = MakeGuid("{FB6C4281-0353-11D1-905F-0000C0CC16BA}");

@@ -13,6 +13,10 @@ inline constexpr IID IID_IQualProp = MakeGuid("{1BD0ECB0-F8E2-11CE-AAC6-0020AF0B
 inline constexpr CLSID CLSID_VideoRenderer = MakeGuid("{70E102B0-5556-11CE-97C0-00AA0055595A}");
 inline constexpr CLSID CLSID_Colour = MakeGuid("{1643E180-90F5-11CE-97D5-00AA0055595A}");
 
+// IAMVideoRendererMode drawing paths.
+constexpr DWORD VIDEO_RENDERER_MODE_OVERLAY = 0;
+constexpr DWORD VIDEO_RENDERER_MODE_WINDOW = 1;
+
 struct IVideoWindow : IUnknown {
   virtual HRESULT put_WindowStyle(LONG style) = 0;
   virtual HRESULT get_WindowStyle(LONG* style) = 0;

@@ -11,8 +11,10 @@ inline constexpr IID IID_IBufferingFilter = MakeGuid("{6DDBDD08-D2D4-4CDF-82B3-F
 
 inline constexpr CLSID CLSID_IMGSinkFilter = MakeGuid("{1D4D3676-96EF-4CD7-A3D7-07FAC0D0C585}");
 
-// IFileSinkFilter2 modes.
+// IFileSinkFilter2 modes: write exactly the given name, replacing a file of that name; or treat the
+// name as a pattern whose "%d" is replaced by the first number (from 0) that names no file yet.
 constexpr DWORD AM_FILE_OVERWRITE = 0x1;
+constexpr DWORD AM_FILE_NUMBERED = 0x2;
 
 struct IFileSinkFilter : IUnknown {
   // mt may be null.
