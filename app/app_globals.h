@@ -5,6 +5,7 @@
 
 #include "capture/capture_framework.h"
 #include "capture/component_flags.h"
+#include "capture/file_patterns.h"
 #include "platform/win/types.h"
 
 extern HINSTANCE g_hInstance;
@@ -15,8 +16,5 @@ extern ComponentFlags g_ComponentFlags;
 extern BOOL g_GraphInitialized;  // TRUE once Init has succeeded; never cleared
 extern DWORD g_NumofCaptureResolutions;
 extern DWORD g_NumofStillResolutions;
-extern WCHAR g_StillFilePattern[FILE_PATTERN_CHARS];  // "test%d.jpg" at load
-extern WCHAR g_VideoFilePattern[FILE_PATTERN_CHARS];  // "test%d.asf" at load
-
-inline constexpr WCHAR DEFAULT_STILL_FILE_PATTERN[] = u"test%d.jpg";
-inline constexpr WCHAR DEFAULT_VIDEO_FILE_PATTERN[] = u"test%d.asf";
+extern WCHAR g_StillFilePattern[FILE_PATTERN_CHARS];  // DEFAULT_STILL_FILE_PATTERN at load
+extern WCHAR g_VideoFilePattern[FILE_PATTERN_CHARS];  // DEFAULT_VIDEO_FILE_PATTERN at load

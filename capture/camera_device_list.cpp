@@ -2,30 +2,30 @@
 
 #include "capture/scoped_registry_key.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/sample_camera_key.h"
 #include "platform/win/format.h"
 
 namespace {
 
-constexpr WCHAR kSampleCamKey[] = u"Drivers\\BuiltIn\\SampleCam";
 constexpr size_t kNameChars = 64;  // 128 bytes, as the driver's registry values are bounded
 
 // Reads the driver name "<Prefix><Index>:" from the SampleCam key into name; false when the key or
 // a value cannot be read.
 bool ReadNullDriverName(WCHAR (&name)[kNameChars]) {
   ScopedRegistryKey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSampleCamKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SAMPLE_CAMERA_KEY, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
 
   WCHAR prefix[kNameChars] = {};
   DWORD prefixBytes = sizeof(prefix);
-  if (RegQueryValueExW(key.Get(), u"Prefix", nullptr, nullptr, reinterpret_cast<BYTE*>(prefix), &prefixBytes) !=
-      ERROR_SUCCESS)
+  if (RegQueryValueExW(key.Get(), SAMPLE_CAMERA_PREFIX_VALUE, nullptr, nullptr, reinterpret_cast<BYTE*>(prefix),
+                       &prefixBytes) != ERROR_SUCCESS)
     return false;
   prefix[kNameChars - 1] = 0;  // a value that fills the buffer may carry no terminator
 
   DWORD index = 0;
   DWORD indexBytes = sizeof(index);
-  if (RegQueryValueExW(key.Get(), u"Index", nullptr, nullptr, reinterpret_cast<BYTE*>(&index), &indexBytes) !=
-      ERROR_SUCCESS)
+  if (RegQueryValueExW(key.Get(), SAMPLE_CAMERA_INDEX_VALUE, nullptr, nullptr, reinterpret_cast<BYTE*>(&index),
+                       &indexBytes) != ERROR_SUCCESS)
     return false;
 
   StringCchPrintfW(name, kNameChars, u"%s%d:", prefix, static_cast<LONG>(index));

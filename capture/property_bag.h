@@ -10,7 +10,7 @@
 // thread while no reader is active (the framework writes before the Load that reads).
 #pragma once
 
-#include "platform/com/property_bag.h"
+#include "platform/com/property_bag_interface.h"
 
 struct PropertyBagEntry {
   VARIANT varValue;            // owned

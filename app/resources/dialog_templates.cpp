@@ -105,7 +105,7 @@ DialogTemplate PropertyDialog(const PropertyDialogLayout& layout) {
   dialog.cx = layout.cx;
   dialog.cy = layout.cy;
   dialog.caption = layout.caption;
-  dialog.fontName = u"Microsoft Sans Serif";
+  dialog.fontName = u"Sans Serif";
   dialog.pointSize = 8;
   const DWORD headAlign = layout.centredHeads ? SS_CENTER : SS_LEFT;
   for (size_t i = 0; i < layout.rows.size(); ++i) {

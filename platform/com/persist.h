@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/com/error_log.h"
-#include "platform/com/property_bag.h"
+#include "platform/com/property_bag_interface.h"
 
 inline constexpr IID IID_IPersist = MakeGuid("{0000010C-0000-0000-C000-000000000046}");
 inline constexpr IID IID_IPersistPropertyBag = MakeGuid("{37D84F60-42CB-11CE-8135-00AA004BB851}");

@@ -13,7 +13,7 @@
 #include "platform/kernel/device_manager.h"
 #include "platform/ui/ui.h"
 #include "platform/win/wstring.h"
-#include "tests/capture/capture_framework_inspector.h"
+#include "tests/capture/framework/capture_framework_inspector.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include "platform/kernel/device_manager.h"
 #include "platform/kernel/trust.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/sample_camera_key.h"
 #include "platform/win/wstring.h"
-#include "tests/capture/capture_framework_inspector.h"
+#include "tests/capture/framework/capture_framework_inspector.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ using ombrix::kernel::testing::TrustOverride;
 
 void SetSampleCamIndex(DWORD index) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\SampleCam", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-  RegSetValueExW(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof(index));
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, SAMPLE_CAMERA_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  RegSetValueExW(key, SAMPLE_CAMERA_INDEX_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof(index));
   RegCloseKey(key);
 }
 

@@ -1,10 +1,11 @@
 // CCaptureFramework: camera discovery and selection.
 #include "capture/capture_framework.h"
 #include "capture/debug_message.h"
+#include "platform/kernel/device_manager.h"
 #include "platform/kernel/trust.h"
 
 HRESULT CCaptureFramework::InitCameraDriverList() {
-  HRESULT hr = m_CameraDeviceList.Enumerate(GUID_CameraDeviceClass);
+  HRESULT hr = m_CameraDeviceList.Enumerate(DEVCLASS_CAMERA_GUID);
   if (FAILED(hr)) {
     DebugMessage(u"CCaptureFramework: Failed setting up the camera data.");
     return hr;

@@ -1,11 +1,11 @@
 // CCaptureFramework: the registry keys from which the still image sink takes its JPEG qualities.
-#include "capture/still_quality_keys.h"
+#include "capture/framework/still_quality_keys.h"
 
 #include "capture/capture_framework.h"
 #include "capture/debug_message.h"
+#include "capture/scoped_registry_key.h"
 #include "platform/com/guid_string.h"
 #include "platform/kernel/last_error.h"
-#include "capture/scoped_registry_key.h"
 #include "platform/registry/registry.h"
 #include "platform/win/format.h"
 #include "platform/win/wstring.h"
@@ -14,7 +14,7 @@ namespace {
 
 // The imaging encoder parameter the sink reads the quality under.
 constexpr GUID kEncoderQuality = MakeGuid("{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}");
-constexpr WCHAR kLevelKeyPattern[] = u"SOFTWARE\\Microsoft\\DirectShow\\ImageSink\\Quality\\%d\\jpg";
+constexpr WCHAR kLevelKeyPattern[] = u"SOFTWARE\\Platform\\Media\\ImageSink\\Quality\\%d\\jpg";
 constexpr size_t kKeyPathChars = 256;
 constexpr size_t kGuidTextChars = 50;
 constexpr DWORD kNumberOfValues = 1;

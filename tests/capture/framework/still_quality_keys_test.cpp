@@ -1,4 +1,4 @@
-#include "capture/still_quality_keys.h"
+#include "capture/framework/still_quality_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 using ombrix::kernel::testing::DebugOutputCapture;
 
-constexpr WCHAR kQualityRoot[] = u"SOFTWARE\\Microsoft\\DirectShow\\ImageSink\\Quality\\";
+constexpr WCHAR kQualityRoot[] = u"SOFTWARE\\Platform\\Media\\ImageSink\\Quality\\";
 
 std::u16string LevelPath(int level) { return kQualityRoot + std::u16string(1, u'0' + level) + u"\\jpg"; }
 

@@ -1,66 +1,19 @@
 // CCaptureFramework: construction, Cleanup and destruction.
 #include "capture/capture_framework.h"
-
+#include "capture/framework/gsm_audio_format.h"
+#include "capture/framework/preloaded_libraries.h"
 #include "platform/com/apartment.h"
 #include "platform/kernel/module.h"
 #include "platform/win/wstring.h"
 
-PreloadedLibrary g_PreloadedLibraries[PRELOADED_LIBRARY_COUNT] = {
-    {u"quartz.dll", nullptr},   {u"ddraw.dll", nullptr},    {u"mmtimer.dll", nullptr},
-    {u"wmvdmoe.dll", nullptr},  {u"msdmo.dll", nullptr},    {u"asfparse.dll", nullptr},
-    {u"imaging.dll", nullptr},  {u"zlib.dll", nullptr},     {u"urlmon.dll", nullptr},
-    {u"shlwapi.dll", nullptr},  {u"wininet.dll", nullptr},  {u"ws2.dll", nullptr},
-    {u"iphlpapi.dll", nullptr}, {u"wmvdmod.dll", nullptr},  {u"wmsdmod.dll", nullptr},
-    {u"wmadmod.dll", nullptr},  {u"icm.dll", nullptr},      {u"msrle32.dll", nullptr},
-};
-
-AM_MEDIA_TYPE g_GsmAudioMediaType = {};
-GsmWaveFormat g_GsmWaveFormat = {};
-
-namespace {
-
-constexpr WCHAR kDefaultStillPattern[] = u"test%d.jpg";
-constexpr WCHAR kDefaultVideoPattern[] = u"test%d.asf";
-
-void FillGsmAudioMediaType() {
-  g_GsmWaveFormat.wfx.wFormatTag = WAVE_FORMAT_GSM610;
-  g_GsmWaveFormat.wfx.nChannels = 1;
-  g_GsmWaveFormat.wfx.nSamplesPerSec = 8000;
-  g_GsmWaveFormat.wfx.nAvgBytesPerSec = 1625;
-  g_GsmWaveFormat.wfx.nBlockAlign = 65;
-  g_GsmWaveFormat.wfx.wBitsPerSample = 0;
-  g_GsmWaveFormat.wfx.cbSize = 2;
-  g_GsmWaveFormat.wSamplesPerBlock = 320;
-
-  g_GsmAudioMediaType.majortype = MEDIATYPE_Audio;
-  g_GsmAudioMediaType.subtype = GUID_NULL;
-  g_GsmAudioMediaType.bFixedSizeSamples = TRUE;
-  g_GsmAudioMediaType.bTemporalCompression = FALSE;
-  g_GsmAudioMediaType.lSampleSize = 4096;
-  g_GsmAudioMediaType.formattype = FORMAT_WaveFormatEx;
-  g_GsmAudioMediaType.pUnk = nullptr;
-  g_GsmAudioMediaType.cbFormat = sizeof(GsmWaveFormat);
-  g_GsmAudioMediaType.pbFormat = reinterpret_cast<BYTE*>(&g_GsmWaveFormat);
-}
-
-void LoadPreloadedLibraries() {
-  for (PreloadedLibrary& library : g_PreloadedLibraries)
-    if (!library.hModule) library.hModule = LoadLibraryW(library.pszName);  // null when missing
-}
-
-void FreePreloadedLibraries() {
-  for (PreloadedLibrary& library : g_PreloadedLibraries) {
-    if (library.hModule) FreeLibrary(library.hModule);
-    library.hModule = nullptr;
-  }
-}
-
-}  // namespace
+using ombrix::capture::FillGsmAudioMediaType;
+using ombrix::capture::FreePreloadedLibraries;
+using ombrix::capture::LoadPreloadedLibraries;
 
 CCaptureFramework::CCaptureFramework() {
   InitializeCriticalSection(&m_csBufferingStats);
-  WcsCopy(m_szStillFilePattern, FILE_PATTERN_CHARS, kDefaultStillPattern);
-  WcsCopy(m_szVideoFilePattern, FILE_PATTERN_CHARS, kDefaultVideoPattern);
+  WcsCopy(m_szStillFilePattern, FILE_PATTERN_CHARS, DEFAULT_STILL_FILE_PATTERN);
+  WcsCopy(m_szVideoFilePattern, FILE_PATTERN_CHARS, DEFAULT_VIDEO_FILE_PATTERN);
 
   ResetGraphSettings();
   m_nStillFileIndex = -1;

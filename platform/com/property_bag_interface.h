@@ -1,4 +1,5 @@
-// IPropertyBag: named VARIANT values handed to an object that loads its settings from them.
+// IPropertyBag, the interface declaration: named VARIANT values handed to an object that loads
+// its settings from them. Implementations live with their users.
 #pragma once
 
 #include "platform/com/error_log.h"
