@@ -11,19 +11,19 @@
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/msg_queue_object.h"
 #include "platform/kernel/settings.h"
+#include "platform/registry/sample_camera_key.h"
 #include "platform/win/wstring.h"
 
 namespace ombrix::kernel {
 namespace {
 
-// The NULL camera driver's name is its driver key's prefix and index: "CAM" and 1. V4L2 cameras
-// follow it so that "CAM1:" always means the synthetic camera.
-constexpr char16_t kCameraPrefix[] = u"CAM";
-constexpr int kNullDriverIndex = 1;
+// The NULL camera driver's name is its driver key's prefix and index ("CAM1:"). V4L2 cameras
+// follow it, so that name always means the synthetic camera.
+constexpr int kNullDriverIndex = SAMPLE_CAMERA_INDEX;
 
 std::u16string CameraName(int index) {
   std::string digits = std::to_string(index);
-  return std::u16string(kCameraPrefix) + std::u16string(digits.begin(), digits.end()) + u":";
+  return std::u16string(SAMPLE_CAMERA_PREFIX) + std::u16string(digits.begin(), digits.end()) + u":";
 }
 
 // /dev/videoN nodes in numeric order of N.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/registry/key_node.h"
+#include "platform/registry/sample_camera_key.h"
 #include "platform/win/wstring.h"
 
 using ombrix::registry::KeyNode;
@@ -39,16 +40,30 @@ std::vector<BYTE> Bytes(const void* data, size_t size) {
   return std::vector<BYTE>(p, p + size);
 }
 
+// Splits a sub-key path at backslashes. A trailing backslash is allowed; any other empty name
+// makes the path malformed. A null or empty path has no names.
+std::optional<std::vector<std::u16string_view>> SplitPath(LPCWSTR subKey) {
+  std::vector<std::u16string_view> names;
+  std::u16string_view rest(subKey ? subKey : u"");
+  while (!rest.empty()) {
+    size_t cut = rest.find(u'\\');
+    std::u16string_view name = rest.substr(0, cut);
+    if (name.empty()) return std::nullopt;
+    names.push_back(name);
+    rest = cut == std::u16string_view::npos ? std::u16string_view() : rest.substr(cut + 1);
+  }
+  return names;
+}
+
 // Must be called with the registry's lock held.
 void SeedLocked(Registry& reg) {
   for (size_t i = 0; i < kRootNames.size(); ++i) reg.roots[i] = std::make_shared<KeyNode>(kRootNames[i]);
   bool created = false;
-  KeyPtr key = reg.roots[2]->FindOrAddChild(u"Drivers", created)->FindOrAddChild(u"BuiltIn", created);
-  key = key->FindOrAddChild(u"SampleCam", created);
-  constexpr char16_t kPrefix[] = u"CAM";
-  const DWORD index = 1;
-  key->SetValue(u"Prefix", REG_SZ, Bytes(kPrefix, sizeof kPrefix));
-  key->SetValue(u"Index", REG_DWORD, Bytes(&index, sizeof index));
+  KeyPtr key = reg.roots[2];  // HKEY_LOCAL_MACHINE
+  const auto names = SplitPath(SAMPLE_CAMERA_KEY);
+  for (std::u16string_view name : *names) key = key->FindOrAddChild(name, created);
+  key->SetValue(SAMPLE_CAMERA_PREFIX_VALUE, REG_SZ, Bytes(SAMPLE_CAMERA_PREFIX, sizeof SAMPLE_CAMERA_PREFIX));
+  key->SetValue(SAMPLE_CAMERA_INDEX_VALUE, REG_DWORD, Bytes(&SAMPLE_CAMERA_INDEX, sizeof SAMPLE_CAMERA_INDEX));
 }
 
 Registry& TheRegistry() {
@@ -94,21 +109,6 @@ HKEY NewHandleLocked(Registry& reg, KeyPtr key) {
     reg.nextHandle = kFirstRootValue + kRootNames.size() + kHandleStep;
   reg.handles.emplace(value, std::move(key));
   return reinterpret_cast<HKEY>(value);
-}
-
-// Splits a sub-key path at backslashes. A trailing backslash is allowed; any other empty name
-// makes the path malformed. A null or empty path has no names.
-std::optional<std::vector<std::u16string_view>> SplitPath(LPCWSTR subKey) {
-  std::vector<std::u16string_view> names;
-  std::u16string_view rest(subKey ? subKey : u"");
-  while (!rest.empty()) {
-    size_t cut = rest.find(u'\\');
-    std::u16string_view name = rest.substr(0, cut);
-    if (name.empty()) return std::nullopt;
-    names.push_back(name);
-    rest = cut == std::u16string_view::npos ? std::u16string_view() : rest.substr(cut + 1);
-  }
-  return names;
 }
 
 std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
