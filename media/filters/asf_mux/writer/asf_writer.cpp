@@ -1,0 +1,187 @@
+#include "media/filters/asf_mux/writer/asf_writer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <random>
+
+#include "media/filters/asf_mux/writer/file_output.h"
+
+namespace ombrix::media::asf {
+namespace {
+
+constexpr size_t kMaxStreams = 127;
+constexpr std::uint64_t kUnixEpochIn1601Units = 116444736000000000ULL;
+constexpr REFERENCE_TIME kUnitsPerMs = 10'000;
+constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
+
+GUID RandomFileId() {
+  std::random_device seed;
+  std::mt19937_64 random(static_cast<std::uint64_t>(seed()) << 32 | seed());
+  GUID id{};
+  std::uint64_t a = random(), b = random();
+  id.Data1 = static_cast<DWORD>(a);
+  id.Data2 = static_cast<WORD>(a >> 32);
+  id.Data3 = static_cast<WORD>(a >> 48);
+  for (int i = 0; i < 8; ++i) id.Data4[i] = static_cast<BYTE>(b >> (8 * i));
+  return id;
+}
+
+std::uint64_t CreationTimeNow() {
+  auto since = std::chrono::system_clock::now().time_since_epoch();
+  return kUnixEpochIn1601Units + static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count()) *
+                                     static_cast<std::uint64_t>(kUnitsPerSecond);
+}
+
+bool FormatFits(const StreamDescription& stream) {
+  constexpr size_t kMaxFormatBytes = std::numeric_limits<std::uint16_t>::max() - 64;
+  if (const auto* video = std::get_if<VideoStream>(&stream)) return video->extradata.size() <= kMaxFormatBytes;
+  return std::get<AudioStream>(stream).extra.size() <= kMaxFormatBytes;
+}
+
+}  // namespace
+
+bool IsWritableDescription(const FileDescription& file) {
+  if (file.streams.empty() || file.streams.size() > kMaxStreams) return false;
+  if (file.packetSize < kMinPacketSize || file.packetSize > kMaxPacketSize) return false;
+  return std::all_of(file.streams.begin(), file.streams.end(), FormatFits);
+}
+
+namespace {
+
+std::optional<size_t> FirstVideoStream(const FileDescription& file) {
+  for (size_t i = 0; i < file.streams.size(); ++i)
+    if (std::holds_alternative<VideoStream>(file.streams[i])) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+HRESULT AsfWriter::Start(FileDescription file, std::unique_ptr<ByteOutput> output, std::unique_ptr<AsfWriter>* out,
+                         InterleaveBounds bounds) {
+  if (!IsWritableDescription(file) || !output) return E_INVALIDARG;
+  std::unique_ptr<AsfWriter> writer(new AsfWriter(std::move(file), std::move(output), bounds));
+  if (HRESULT hr = writer->WriteHeader(); FAILED(hr)) return hr;
+  *out = std::move(writer);
+  return S_OK;
+}
+
+AsfWriter::AsfWriter(FileDescription file, std::unique_ptr<ByteOutput> output, InterleaveBounds bounds)
+    : file_(std::move(file)),
+      output_(std::move(output)),
+      interleaver_(file_.streams.size(), bounds),
+      packetizer_(file_.packetSize, *this),
+      videoStream_(FirstVideoStream(file_)) {
+  header_.fileId = RandomFileId();
+  header_.creationTime = CreationTimeNow();
+}
+
+HRESULT AsfWriter::WriteHeader() {
+  std::vector<std::uint8_t> header = BuildHeaderObject(file_, header_);
+  headerSize_ = header.size();
+  if (HRESULT hr = output_->Append(header); FAILED(hr)) return hr;
+  return output_->Append(BuildDataObjectHeader(header_.fileId, 0, file_.packetSize, true));
+}
+
+HRESULT AsfWriter::NewFailure() {
+  if (!failed() || failureReported_) return S_OK;
+  failureReported_ = true;
+  return failure_;
+}
+
+void AsfWriter::OnPacket(std::span<const std::uint8_t> packet) {
+  if (failed()) return;
+  failure_ = output_->Append(packet);
+}
+
+REFERENCE_TIME AsfWriter::ObjectDuration(const QueuedObject& object) const {
+  if (const auto* video = std::get_if<VideoStream>(&file_.streams[object.stream])) return video->frameInterval;
+  const DWORD bytesPerSecond = std::get<AudioStream>(file_.streams[object.stream]).format.nAvgBytesPerSec;
+  if (bytesPerSecond == 0) return 0;
+  return static_cast<REFERENCE_TIME>(object.data.size()) * kUnitsPerSecond / bytesPerSecond;
+}
+
+std::uint32_t AsfWriter::FileTimeMs(REFERENCE_TIME mediaTime) const {
+  const REFERENCE_TIME limit = std::numeric_limits<std::uint32_t>::max() - file_.prerollMs;
+  return static_cast<std::uint32_t>(std::min(mediaTime / kUnitsPerMs, limit)) + file_.prerollMs;
+}
+
+void AsfWriter::Packetise(const QueuedObject& object) {
+  const std::uint32_t presentationMs = FileTimeMs(object.time);
+  lastSendMs_ = std::max(lastSendMs_, presentationMs - file_.prerollMs);
+  MediaObject media{static_cast<std::uint8_t>(object.stream + 1), presentationMs, lastSendMs_, object.keyFrame,
+                    object.data};
+  const ObjectPlacement placement = packetizer_.Add(media);
+  mediaEnd_ = std::max(mediaEnd_, object.time + ObjectDuration(object));
+  if (object.stream != videoStream_) return;
+  const REFERENCE_TIME fileTime = REFERENCE_TIME{presentationMs} * kUnitsPerMs;
+  if (object.keyFrame) index_.AddKeyFrame(fileTime, placement);
+  lastVideoFileTime_ = fileTime;
+}
+
+void AsfWriter::DrainReady() {
+  while (!failed()) {
+    std::optional<QueuedObject> object = interleaver_.PopReady();
+    if (!object) return;
+    Packetise(*object);
+  }
+}
+
+HRESULT AsfWriter::Write(size_t stream, REFERENCE_TIME time, bool keyFrame, std::span<const std::uint8_t> data) {
+  if (failed() || finalised_) return S_FALSE;
+  if (stream >= file_.streams.size() || data.empty() || data.size() > kMaxObjectSize) return E_INVALIDARG;
+  // Clamped so that time differences in the interleaver cannot overflow.
+  const REFERENCE_TIME limit = REFERENCE_TIME{std::numeric_limits<std::uint32_t>::max()} * kUnitsPerMs;
+  interleaver_.Push({stream, std::clamp<REFERENCE_TIME>(time, 0, limit), keyFrame, {data.begin(), data.end()}});
+  DrainReady();
+  return NewFailure();
+}
+
+HRESULT AsfWriter::EndStream(size_t stream) {
+  if (failed() || finalised_) return S_FALSE;
+  if (stream >= file_.streams.size()) return E_INVALIDARG;
+  interleaver_.EndStream(stream);
+  DrainReady();
+  return NewFailure();
+}
+
+HRESULT AsfWriter::WriteTrailer() {
+  index_.Finish(lastVideoFileTime_);
+  std::vector<std::uint8_t> index;
+  if (!index_.empty()) index = index_.Build(header_.fileId);
+  if (HRESULT hr = output_->Append(index); FAILED(hr)) return hr;
+
+  const std::uint64_t packets = packetizer_.packetCount();
+  header_.broadcast = false;
+  header_.seekable = !index.empty();
+  header_.dataPackets = packets;
+  header_.fileSize = headerSize_ + kDataObjectHeaderSize + packets * file_.packetSize + index.size();
+  header_.sendDuration = static_cast<std::uint64_t>(mediaEnd_);
+  header_.playDuration = static_cast<std::uint64_t>(mediaEnd_ + REFERENCE_TIME{file_.prerollMs} * kUnitsPerMs);
+  std::vector<std::uint8_t> header = BuildHeaderObject(file_, header_);
+  if (header.size() != headerSize_) return E_UNEXPECTED;  // the data would move; leave the file as it is
+  if (HRESULT hr = output_->WriteAt(0, header); FAILED(hr)) return hr;
+  return output_->WriteAt(headerSize_, BuildDataObjectHeader(header_.fileId, packets, file_.packetSize, false));
+}
+
+HRESULT AsfWriter::Finalise() {
+  if (failed() || finalised_) return S_FALSE;
+  finalised_ = true;
+  while (!failed()) {
+    std::optional<QueuedObject> object = interleaver_.PopAny();
+    if (!object) break;
+    Packetise(*object);
+  }
+  packetizer_.Flush();
+  if (!failed()) failure_ = WriteTrailer();
+  return NewFailure();
+}
+
+HRESULT CreateAsfFile(const std::filesystem::path& path, FileDescription file, std::unique_ptr<AsfWriter>* out) {
+  if (!IsWritableDescription(file)) return E_INVALIDARG;
+  std::unique_ptr<ByteOutput> output;
+  if (HRESULT hr = FileOutput::Open(path, &output); FAILED(hr)) return hr;
+  return AsfWriter::Start(std::move(file), std::move(output), out);
+}
+
+}  // namespace ombrix::media::asf
