@@ -28,6 +28,9 @@ struct IVideoWindow : IUnknown {
   virtual HRESULT put_MessageDrain(OAHWND drain) = 0;
   virtual HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) = 0;
   virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
+  // The window's size; once connected and before any SetWindowPosition, the native video size.
+  virtual HRESULT get_Width(LONG* width) = 0;
+  virtual HRESULT get_Height(LONG* height) = 0;
 
  protected:
   ~IVideoWindow() = default;

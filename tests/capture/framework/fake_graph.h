@@ -76,6 +76,8 @@ class FakeVideoWindow : public CountedFake<IVideoWindow> {
   HRESULT put_MessageDrain(OAHWND) override { return S_OK; }
   HRESULT SetWindowPosition(LONG, LONG, LONG, LONG) override { return S_OK; }
   HRESULT GetWindowPosition(LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_Width(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_Height(LONG*) override { return E_NOTIMPL; }
 
   OAHWND owner = 0x55;
   int ownerCalls = 0;
