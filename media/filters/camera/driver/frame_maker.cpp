@@ -1,0 +1,63 @@
+#include "media/filters/camera/driver/frame_maker.h"
+
+#include <cstdlib>
+
+#include "media/filters/camera/driver/moving_ball.h"
+#include "media/filters/camera/driver/property_table.h"
+#include "media/filters/camera/driver/view_sampler.h"
+
+namespace ombrix::media::camera {
+namespace {
+
+using P = CameraProperty;
+
+// Each focus step away from the scene's distance widens the blur by a thousandth of the height.
+int BlurRadius(const CameraSettings& settings, int height) {
+  const int steps = std::abs(settings[P::Focus] - RowOf(P::Focus).defaultValue);
+  if (steps == 0) return 0;
+  return std::max(steps * height / 1000, 1);
+}
+
+// Sharpness around its neutral middle, as the unsharp mask's amount (-256 .. 256).
+int SharpenAmount(const CameraSettings& settings) {
+  const PropertyRow& row = RowOf(P::Sharpness);
+  const int half = (row.max - row.min) / 2;
+  return (settings[P::Sharpness] - row.defaultValue) * 256 / half;
+}
+
+void Stamp(Yuy2View view, FrameStamp stamp) {
+  WriteFrameStripe({view.data, view.width, view.height, view.stride, StripePixels::Yuy2}, stamp);
+}
+
+}  // namespace
+
+FrameMaker::FrameMaker(int deviceIndex, int width, int height) : scene_(deviceIndex, width, height) {}
+
+void FrameMaker::RefreshTables(const CameraSettings& settings) {
+  if (haveTables_ && settings == tablesFor_) return;
+  luma_ = BuildLumaTable(settings);
+  chroma_ = BuildChromaTable(settings);
+  flash_ = BuildFlashTable(settings);
+  tablesFor_ = settings;
+  haveTables_ = true;
+}
+
+void FrameMaker::MakeFrame(const CameraSettings& settings, FrameStamp stamp, Yuy2View out) {
+  RefreshTables(settings);
+  SampleView(scene_, ViewFor(settings, Width(), Height()), out);
+  DrawMovingBall(out, stamp.sequence);
+  filters_.BoxBlur(out, BlurRadius(settings, Height()));
+  filters_.Sharpen(out, SharpenAmount(settings));
+  ApplyTables(out, luma_, chroma_);
+  Stamp(out, stamp);
+}
+
+void FrameMaker::MakeStill(const CameraSettings& settings, FrameStamp stamp, ConstYuy2View frame, Yuy2View out) {
+  RefreshTables(settings);
+  CopyPicture(frame, out);
+  if (flash_.identity) return;
+  ApplyTables(out, flash_, ChromaTable{});
+  Stamp(out, stamp);
+}
+
+}  // namespace ombrix::media::camera

@@ -1,0 +1,79 @@
+#include "media/filters/camera/driver/view_sampler.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "media/filters/camera/driver/property_table.h"
+
+namespace ombrix::media::camera {
+namespace {
+
+using P = CameraProperty;
+constexpr int kFixedShift = 16;
+constexpr double kFixedOne = 1 << kFixedShift;
+
+double Travel(LONG value, CameraProperty property) {
+  return static_cast<double>(value) / RowOf(property).max;
+}
+
+void CopyRows(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
+  ConstYuy2View picture = scene.Picture();
+  // Chroma pairs start on even pixels.
+  const int left = static_cast<int>(std::lround((view.centreX - out.width / 2.0) / 2)) * 2;
+  const int top = static_cast<int>(std::lround(view.centreY - out.height / 2.0));
+  for (int y = 0; y < out.height; ++y)
+    std::memcpy(out.Row(y), picture.Row(top + y) + 2 * left, static_cast<std::size_t>(out.width) * 2);
+}
+
+void SampleRows(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
+  ConstYuy2View picture = scene.Picture();
+  const double cosine = std::cos(view.angle) * view.scale;
+  const double sine = std::sin(view.angle) * view.scale;
+  const auto stepX = static_cast<std::int32_t>(cosine * kFixedOne);
+  const auto stepY = static_cast<std::int32_t>(sine * kFixedOne);
+  for (int y = 0; y < out.height; ++y) {
+    const double dx = 0.5 - out.width / 2.0;
+    const double dy = y + 0.5 - out.height / 2.0;
+    auto sx = static_cast<std::int32_t>((view.centreX + dx * cosine - dy * sine) * kFixedOne);
+    auto sy = static_cast<std::int32_t>((view.centreY + dx * sine + dy * cosine) * kFixedOne);
+    std::uint8_t* row = out.Row(y);
+    for (int x = 0; x < out.width; ++x, sx += stepX, sy += stepY) {
+      const int ix = sx >> kFixedShift;
+      const int iy = sy >> kFixedShift;
+      std::uint8_t* pixel = row + 2 * x;
+      if (static_cast<unsigned>(ix) >= static_cast<unsigned>(picture.width) ||
+          static_cast<unsigned>(iy) >= static_cast<unsigned>(picture.height)) {
+        pixel[0] = kBlackYuv.y;
+        pixel[1] = 128;
+        continue;
+      }
+      const std::uint8_t* source = picture.Row(iy);
+      pixel[0] = source[2 * ix];
+      // U on even output pixels, V on odd ones, each from the sampled pixel's pair.
+      pixel[1] = source[4 * (ix >> 1) + ((x & 1) ? 3 : 1)];
+    }
+  }
+}
+
+}  // namespace
+
+ViewGeometry ViewFor(const CameraSettings& settings, int frameWidth, int frameHeight) {
+  ViewGeometry view;
+  view.scale = static_cast<double>(RowOf(P::Zoom).defaultValue) / settings[P::Zoom];
+  const double travelX = (2.0 * frameWidth - frameWidth * view.scale) / 2;
+  const double travelY = (2.0 * frameHeight - frameHeight * view.scale) / 2;
+  view.centreX = frameWidth + Travel(settings[P::Pan], P::Pan) * travelX;
+  view.centreY = frameHeight - Travel(settings[P::Tilt], P::Tilt) * travelY;
+  view.angle = settings[P::Roll] * std::numbers::pi / 180.0;
+  return view;
+}
+
+void SampleView(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
+  if (view.scale == 1 && view.angle == 0)
+    CopyRows(scene, view, out);
+  else
+    SampleRows(scene, view, out);
+}
+
+}  // namespace ombrix::media::camera
