@@ -126,7 +126,7 @@ HRESULT CMediaEventRecorder::ClearEvents() {
   return S_OK;
 }
 
-void CMediaEventRecorder::WaitForRecordUnlocked(DWORD dwTimeout) {
+void CMediaEventRecorder::WaitForRecordReleasingLock(DWORD dwTimeout) {
   const HANDLE recorded = m_hRecordedEvent;
   LeaveCriticalSection(&m_cs);
   WaitForSingleObject(recorded, dwTimeout);
@@ -141,7 +141,7 @@ HRESULT CMediaEventRecorder::ReadNextEvent(LONG* plEventCode, LONG_PTR* plParam1
   if (m_nReadCursor >= m_Records.size() && m_hRecordedEvent) {
     // Reset before releasing m_cs, so a record added from here on still ends the wait.
     ResetEvent(m_hRecordedEvent);
-    WaitForRecordUnlocked(dwTimeout);
+    WaitForRecordReleasingLock(dwTimeout);
   }
   if (m_nReadCursor >= m_Records.size()) return E_ABORT;
   const MediaEventRecord& record = *m_Records[m_nReadCursor++];
@@ -201,7 +201,7 @@ HRESULT CMediaEventRecorder::WaitForEvents(DWORD nRules, const EventMatchRule* p
       nothingCanArrive = !m_hRecordedEvent;
       if (!nothingCanArrive) {
         ResetEvent(m_hRecordedEvent);
-        WaitForRecordUnlocked(RemainingTime(start, dwTimeout));
+        WaitForRecordReleasingLock(RemainingTime(start, dwTimeout));
       }
     }
     if (scan < m_Records.size()) {
@@ -303,16 +303,17 @@ void CMediaEventRecorder::OfferToCallbacksLocked(LONG lEventCode, LONG_PTR lPara
   for (size_t i = 0; i < m_Callbacks.size(); ++i) {
     const EventCallbackEntry& entry = *m_Callbacks[i];
     if (entry.nRules == 0 || !entry.pRules) {
-      CallUnlocked(entry, lEventCode, lParam1, lParam2);
+      CallReleasingLock(entry, lEventCode, lParam1, lParam2);
       continue;
     }
     for (DWORD r = 0; r < entry.nRules; ++r) {
-      if (MatchEvent(lEventCode, lParam1, lParam2, entry.pRules[r])) CallUnlocked(entry, lEventCode, lParam1, lParam2);
+      if (MatchEvent(lEventCode, lParam1, lParam2, entry.pRules[r]))
+        CallReleasingLock(entry, lEventCode, lParam1, lParam2);
     }
   }
 }
 
-void CMediaEventRecorder::CallUnlocked(const EventCallbackEntry& entry, LONG lEventCode, LONG_PTR lParam1,
+void CMediaEventRecorder::CallReleasingLock(const EventCallbackEntry& entry, LONG lEventCode, LONG_PTR lParam1,
                                        LONG_PTR lParam2) {
   LeaveCriticalSection(&m_cs);
   entry.pfnCallback(lEventCode, lParam1, lParam2, entry.pUserData);

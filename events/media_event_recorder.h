@@ -90,12 +90,15 @@ class CMediaEventRecorder {
   bool ShouldRecordLocked(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2) const;
   bool AppendRecordLocked(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2);
   void OfferToCallbacksLocked(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2);
-  void CallUnlocked(const EventCallbackEntry& entry, LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2);
   HRESULT StartLocked(IMediaEvent* pEventSource, DWORD nRules, const EventMatchRule* pRules);
+  // These two need m_cs held exactly once: they release it for the call or the wait and hold it
+  // again when they return, so whatever the caller read under it may have changed.
+  void CallReleasingLock(const EventCallbackEntry& entry, LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2);
+  // Waits on m_hRecordedEvent for up to dwTimeout ms.
+  void WaitForRecordReleasingLock(DWORD dwTimeout);
+  // These take m_cs themselves.
   HRESULT SetRecordRules(DWORD nRules, const EventMatchRule* pRules);
   void ClearCallbacks();
-  // Waits on m_hRecordedEvent for up to dwTimeout ms with m_cs released (it must be held once).
-  void WaitForRecordUnlocked(DWORD dwTimeout);
 
   CRITICAL_SECTION m_cs;
   std::vector<std::unique_ptr<MediaEventRecord>> m_Records;  // arrival order; no size limit

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "events/media_event_recorder.h"
+#include "media/base/event_codes.h"
 
 namespace {
 
@@ -71,13 +72,13 @@ void BM_WaitForEventWakeUp(benchmark::State& state) {
   QueueMediaEvent source;
   CMediaEventRecorder recorder;
   recorder.Start(&source, 0, nullptr);
-  const EventMatchRule fileCompleted = {0x101, 0, 0, MATCH_CODE_EQUAL};
+  const EventMatchRule fileCompleted = {EC_CAP_FILE_COMPLETED, 0, 0, MATCH_CODE_EQUAL};
   std::vector<double> latenciesUs;
   for (auto _ : state) {
     recorder.ClearEvents();
     std::thread feeder([&] {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
-      source.Push(0x101, 1);
+      source.Push(EC_CAP_FILE_COMPLETED, 1);
     });
     const HRESULT hr = recorder.WaitForEvent(fileCompleted, 10000);
     const Clock::time_point woke = Clock::now();
@@ -121,7 +122,7 @@ void BM_RecordThroughput(benchmark::State& state) {
   const long batch = static_cast<long>(state.range(0));
   long expected = 0;
   for (auto _ : state) {
-    for (long i = 0; i < batch; ++i) source.Push(0x102, i);
+    for (long i = 0; i < batch; ++i) source.Push(EC_BUFFERING_SAMPLE_PROCESSED, i);
     expected += batch;
     std::unique_lock lock(counter.mutex);
     if (!counter.changed.wait_for(lock, std::chrono::seconds(30), [&] { return counter.calls >= expected; })) {

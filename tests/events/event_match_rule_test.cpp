@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "media/base/event_codes.h"
+
 namespace {
 
 struct MatchCase {
@@ -23,18 +25,29 @@ constexpr LONG_PTR WithHighBits(LONG low) {
   return low;
 }
 
+// Short names keep the table one row a case.
+constexpr LONG kFile = EC_CAP_FILE_COMPLETED;
+constexpr LONG kSample = EC_BUFFERING_SAMPLE_PROCESSED;
+constexpr LONG kFull = EC_BUFFERING_BUFFER_FULL;
+constexpr LONG kStarted = EC_STREAM_CONTROL_STARTED;
+constexpr LONG kStopped = EC_STREAM_CONTROL_STOPPED;
+constexpr DWORD kCodeDiffers = MATCH_CODE_GREATER | MATCH_CODE_LESS;
+constexpr DWORD kCodeNotEqual = MATCH_CODE_EQUAL | MATCH_NOT;
+constexpr DWORD kCodeAndCookie = MATCH_CODE_EQUAL | MATCH_PARAM2_EQUAL;
+constexpr DWORD kAllEqual = MATCH_CODE_EQUAL | MATCH_PARAM1_EQUAL | MATCH_PARAM2_EQUAL;
+
 const MatchCase kCases[] = {
-    {"no_bits_match_everything", {0x101, 7, 7, 0}, 0x1B, -5, 123456, true},
-    {"not_alone_matches_nothing", {0x101, 7, 7, MATCH_NOT}, 0x1B, -5, 123456, false},
-    {"not_alone_even_for_equal_values", {0x101, 7, 7, MATCH_NOT}, 0x101, 7, 7, false},
-    {"greater_or_less_is_different_code", {0x101, 0, 0, 0x006}, 0x102, 0, 0, true},
-    {"greater_or_less_below", {0x101, 0, 0, 0x006}, 0x100, 0, 0, true},
-    {"greater_or_less_rejects_own_code", {0x101, 0, 0, 0x006}, 0x101, 0, 0, false},
-    {"code_equal_and_not_is_differs", {0x102, 0, 0, 0x201}, 0x102, 0, 0, false},
-    {"code_differs", {0x102, 0, 0, 0x201}, 0x103, 0, 0, true},
-    {"code_and_param2", {0x1B, 0, 1, 0x041}, 0x1B, 99, 1, true},
-    {"code_and_param2_wrong_cookie", {0x1B, 0, 1, 0x041}, 0x1B, 99, 3, false},
-    {"code_and_param2_wrong_code", {0x1B, 0, 1, 0x041}, 0x1A, 99, 1, false},
+    {"no_bits_match_everything", {kFile, 7, 7, 0}, kStarted, -5, 123456, true},
+    {"not_alone_matches_nothing", {kFile, 7, 7, MATCH_NOT}, kStarted, -5, 123456, false},
+    {"not_alone_even_for_equal_values", {kFile, 7, 7, MATCH_NOT}, kFile, 7, 7, false},
+    {"greater_or_less_is_different_code", {kFile, 0, 0, kCodeDiffers}, kSample, 0, 0, true},
+    {"greater_or_less_below", {kFile, 0, 0, kCodeDiffers}, kFile - 1, 0, 0, true},
+    {"greater_or_less_rejects_own_code", {kFile, 0, 0, kCodeDiffers}, kFile, 0, 0, false},
+    {"code_equal_and_not_is_differs", {kSample, 0, 0, kCodeNotEqual}, kSample, 0, 0, false},
+    {"code_differs", {kSample, 0, 0, kCodeNotEqual}, kFull, 0, 0, true},
+    {"code_and_param2", {kStarted, 0, 1, kCodeAndCookie}, kStarted, 99, 1, true},
+    {"code_and_param2_wrong_cookie", {kStarted, 0, 1, kCodeAndCookie}, kStarted, 99, 3, false},
+    {"code_and_param2_wrong_code", {kStarted, 0, 1, kCodeAndCookie}, kStopped, 99, 1, false},
     {"param1_greater_is_signed", {0, 0, 0, MATCH_PARAM1_GREATER}, 0, static_cast<LONG_PTR>(0x80000000u), 0, false},
     {"param1_greater_positive", {0, 0, 0, MATCH_PARAM1_GREATER}, 0, 1, 0, true},
     {"param1_less_negative", {0, 0, 0, MATCH_PARAM1_LESS}, 0, static_cast<LONG_PTR>(0x80000000u), 0, true},
@@ -43,9 +56,9 @@ const MatchCase kCases[] = {
     {"param_low_bits_compared", {0, 5, -2, MATCH_PARAM1_EQUAL | MATCH_PARAM2_EQUAL}, 0, WithHighBits(5),
      WithHighBits(-2), true},
     {"param_high_bits_do_not_make_it_greater", {0, 5, 0, MATCH_PARAM1_GREATER}, 0, WithHighBits(5), 0, false},
-    {"every_field_must_hold", {1, 2, 3, 0x049}, 1, 2, 4, false},
-    {"every_field_holds", {1, 2, 3, 0x049}, 1, 2, 3, true},
-    {"not_inverts_compound", {1, 2, 3, 0x249}, 1, 2, 4, true},
+    {"every_field_must_hold", {1, 2, 3, kAllEqual}, 1, 2, 4, false},
+    {"every_field_holds", {1, 2, 3, kAllEqual}, 1, 2, 3, true},
+    {"not_inverts_compound", {1, 2, 3, kAllEqual | MATCH_NOT}, 1, 2, 4, true},
 };
 
 class MatchEventTable : public ::testing::TestWithParam<MatchCase> {};

@@ -1,4 +1,5 @@
 // Start, Stop and registration, and their failures.
+#include "media/base/event_codes.h"
 #include "tests/events/recorder_fixture.h"
 
 namespace ombrix::events::testing {
@@ -12,7 +13,7 @@ TEST_F(LifecycleTest, StoppedRecorderHasNothingAndStopsAgain) {
   LONG code = 0;
   LONG_PTR p1 = 0, p2 = 0;
   EXPECT_EQ(recorder_.ReadNextEvent(&code, &p1, &p2, kPatienceMs), E_ABORT);
-  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(0x101), kPatienceMs), E_FAIL);
+  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(EC_CAP_FILE_COMPLETED), kPatienceMs), E_FAIL);
   EXPECT_EQ(recorder_.FindFirstEvent(0, nullptr), nullptr);
   EXPECT_EQ(recorder_.ClearEvents(), S_OK);
 }
@@ -28,13 +29,13 @@ TEST_F(LifecycleTest, StartAgainDropsTheOldRecordAndCallbacks) {
   ASSERT_EQ(recorder_.Start(&source_, 0, nullptr), S_OK);
   CallbackLog& oldLog = NewLog();
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 0, nullptr, &oldLog), S_OK);
-  const ScriptedEvent oldEvent{0x101, 1, 1};
+  const ScriptedEvent oldEvent{EC_CAP_FILE_COMPLETED, 1, 1};
   PushRecorded({oldEvent});
   ASSERT_TRUE(oldLog.WaitForCalls(1));
 
   ScriptedMediaEvent next;
   StopOnExit stop(recorder_);
-  const EventMatchRule onlyStarted = CodeIs(0x1B);
+  const EventMatchRule onlyStarted = CodeIs(EC_STREAM_CONTROL_STARTED);
   ASSERT_EQ(recorder_.Start(&next, 1, &onlyStarted), S_OK);
   EXPECT_EQ(source_.FreeCount(oldEvent), 1u);
   EXPECT_EQ(source_.References(), 1u);
@@ -43,7 +44,7 @@ TEST_F(LifecycleTest, StartAgainDropsTheOldRecordAndCallbacks) {
   CallbackLog& newLog = NewLog();
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 0, nullptr, &newLog), S_OK);
   // The new rules apply: this one is not recorded, but the callbacks see it.
-  next.Push({0x101, 1, 2});
+  next.Push({EC_CAP_FILE_COMPLETED, 1, 2});
   ASSERT_TRUE(newLog.WaitForCalls(1));
   ASSERT_TRUE(next.WaitForFreeCount(1));
   EXPECT_EQ(oldLog.Calls().size(), 1u);
@@ -53,7 +54,7 @@ TEST_F(LifecycleTest, StartAgainDropsTheOldRecordAndCallbacks) {
 }
 
 TEST_F(LifecycleTest, FailedStartLeavesTheRecorderStopped) {
-  const EventMatchRule rule = CodeIs(0x101);
+  const EventMatchRule rule = CodeIs(EC_CAP_FILE_COMPLETED);
   EXPECT_EQ(recorder_.Start(nullptr, 0, nullptr), E_FAIL);
 
   FailAllocationAfter(0);  // the copy of the recording rules
@@ -65,13 +66,13 @@ TEST_F(LifecycleTest, FailedStartLeavesTheRecorderStopped) {
 
   // A later start works as usual.
   ASSERT_EQ(recorder_.Start(&source_, 1, &rule), S_OK);
-  PushRecorded({{0x101, 1, 1}});
+  PushRecorded({{EC_CAP_FILE_COMPLETED, 1, 1}});
 }
 
 TEST_F(LifecycleTest, RejectedRegistrationRegistersNothing) {
   ASSERT_EQ(recorder_.Start(&source_, 0, nullptr), S_OK);
   CallbackLog& log = NewLog();
-  const EventMatchRule rules[] = {CodeIs(0x101), CodeIs(0x102)};
+  const EventMatchRule rules[] = {CodeIs(EC_CAP_FILE_COMPLETED), CodeIs(EC_BUFFERING_SAMPLE_PROCESSED)};
   struct Case {
     const char* name;
     MediaEventCallback callback;
@@ -94,7 +95,7 @@ TEST_F(LifecycleTest, RejectedRegistrationRegistersNothing) {
   // A callback registered now is the only one called.
   CallbackLog& witness = NewLog();
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 0, nullptr, &witness), S_OK);
-  PushRecorded({{0x101, 1, 1}});
+  PushRecorded({{EC_CAP_FILE_COMPLETED, 1, 1}});
   ASSERT_TRUE(witness.WaitForCalls(1));
   recorder_.Stop();  // ends the worker, so no call can still be on its way
   EXPECT_TRUE(log.Calls().empty());

@@ -3,6 +3,7 @@
 #include <string>
 #include <algorithm>
 
+#include "media/base/event_codes.h"
 #include "tests/events/recorder_fixture.h"
 
 namespace ombrix::events::testing {
@@ -15,12 +16,12 @@ const LONG_PTR kFileParam = reinterpret_cast<LONG_PTR>(kFileName.c_str());
 using RecordingTest = RecorderTest;
 
 TEST_F(RecordingTest, UnrecordedEventStillReachesCallbacksAndIsFreedOnceAfterThem) {
-  const EventMatchRule onlyFileCompleted = CodeIs(0x101);
+  const EventMatchRule onlyFileCompleted = CodeIs(EC_CAP_FILE_COMPLETED);
   ASSERT_EQ(recorder_.Start(&source_, 1, &onlyFileCompleted), S_OK);
   CallbackLog& log = NewLog();
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 0, nullptr, &log), S_OK);
 
-  const ScriptedEvent sample{0x102, 1, kFileParam};
+  const ScriptedEvent sample{EC_BUFFERING_SAMPLE_PROCESSED, 1, kFileParam};
   source_.Push(sample);
   ASSERT_TRUE(source_.WaitForFreeCount(1));
   EXPECT_EQ(source_.FreeCount(sample), 1u);
@@ -29,7 +30,7 @@ TEST_F(RecordingTest, UnrecordedEventStillReachesCallbacksAndIsFreedOnceAfterThe
   EXPECT_EQ(recorder_.FindFirstEvent(0, nullptr), nullptr);
 
   // A recorded event keeps its parameters alive until the record goes.
-  const ScriptedEvent completed{0x101, 1, kFileParam + 2};
+  const ScriptedEvent completed{EC_CAP_FILE_COMPLETED, 1, kFileParam + 2};
   source_.Push(completed);
   ASSERT_EQ(recorder_.WaitForEvent(onlyFileCompleted, kPatienceMs), S_OK);
   const MediaEventRecord* record = recorder_.FindFirstEvent(0, nullptr);
@@ -41,9 +42,12 @@ TEST_F(RecordingTest, UnrecordedEventStillReachesCallbacksAndIsFreedOnceAfterThe
 }
 
 TEST_F(RecordingTest, RulesThatEachExcludeOneCodeKeepEveryEvent) {
-  const EventMatchRule rules[] = {{0x102, 0, 0, 0x201}, {0x103, 0, 0, 0x201}};
+  const EventMatchRule rules[] = {{EC_BUFFERING_SAMPLE_PROCESSED, 0, 0, MATCH_CODE_EQUAL | MATCH_NOT},
+                                  {EC_BUFFERING_BUFFER_FULL, 0, 0, MATCH_CODE_EQUAL | MATCH_NOT}};
   ASSERT_EQ(recorder_.Start(&source_, 2, rules), S_OK);
-  PushRecorded({{0x102, 1, 10}, {0x103, 2, 1}, {0x101, 1, kFileParam}});
+  PushRecorded({{EC_BUFFERING_SAMPLE_PROCESSED, 1, 10},
+                {EC_BUFFERING_BUFFER_FULL, 2, 1},
+                {EC_CAP_FILE_COMPLETED, 1, kFileParam}});
   EXPECT_TRUE(source_.Freed().empty());
 }
 
@@ -53,16 +57,16 @@ TEST_F(RecordingTest, CallbacksRunInOrderOncePerMatchingRule) {
   CallbackLog& ruled = NewLog(&log);
   CallbackLog& unruled = NewLog(&log);
   // Both rules match a started event with cookie 1; only the first one matches cookie 2.
-  const EventMatchRule rules[] = {CodeIs(0x1B), {0, 0, 1, MATCH_PARAM2_EQUAL}};
+  const EventMatchRule rules[] = {CodeIs(EC_STREAM_CONTROL_STARTED), {0, 0, 1, MATCH_PARAM2_EQUAL}};
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 2, rules, &ruled), S_OK);
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 0, nullptr, &unruled), S_OK);
   // A count of 0 ignores the array: called once per event.
   CallbackLog& countZero = NewLog(&log);
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 0, rules, &countZero), S_OK);
 
-  const ScriptedEvent cookie1{0x1B, 7, 1};
-  const ScriptedEvent cookie2{0x1B, 7, 2};
-  const ScriptedEvent other{0x102, 1, 5};
+  const ScriptedEvent cookie1{EC_STREAM_CONTROL_STARTED, 7, 1};
+  const ScriptedEvent cookie2{EC_STREAM_CONTROL_STARTED, 7, 2};
+  const ScriptedEvent other{EC_BUFFERING_SAMPLE_PROCESSED, 1, 5};
   for (const auto& event : {cookie1, cookie2, other}) source_.Push(event);
   const std::vector<CallbackCall> expected = {
       {cookie1, &ruled}, {cookie1, &ruled}, {cookie1, &unruled}, {cookie1, &countZero},
@@ -96,7 +100,7 @@ TEST_F(RecordingTest, CallbackRunsWithoutTheLockAndLateRegistrationsAreCalled) {
   BlockingCallback blocking;
   StopOnExit stop(recorder_);
   ASSERT_EQ(recorder_.RegisterCallback(BlockingCallback::Run, 0, nullptr, &blocking), S_OK);
-  const ScriptedEvent event{0x102, 1, 1};
+  const ScriptedEvent event{EC_BUFFERING_SAMPLE_PROCESSED, 1, 1};
   source_.Push(event);
   {
     std::unique_lock lock(blocking.mutex);
@@ -120,7 +124,7 @@ TEST_F(RecordingTest, RecordThatCannotBeAllocatedIsLostButStillFreedOnce) {
   CallbackLog& log = NewLog();
   ASSERT_EQ(recorder_.RegisterCallback(CallbackLog::Record, 0, nullptr, &log), S_OK);
   FailAllocationAfter(0);  // the worker's next allocation is the record
-  const ScriptedEvent lost{0x101, 1, kFileParam};
+  const ScriptedEvent lost{EC_CAP_FILE_COMPLETED, 1, kFileParam};
   source_.Push(lost);
   ASSERT_TRUE(source_.WaitForFreeCount(1));
   EXPECT_EQ(source_.FreeCount(lost), 1u);
@@ -128,7 +132,7 @@ TEST_F(RecordingTest, RecordThatCannotBeAllocatedIsLostButStillFreedOnce) {
   EXPECT_EQ(recorder_.FindFirstEvent(0, nullptr), nullptr);
 
   // The next event is recorded normally.
-  PushRecorded({{0x101, 1, kFileParam + 2}});
+  PushRecorded({{EC_CAP_FILE_COMPLETED, 1, kFileParam + 2}});
 }
 
 // Each way of discarding the record frees every recorded event's parameters at once, exactly once.
@@ -148,10 +152,12 @@ TEST(RecordDiscard, FreesEachRecordedEventOnce) {
     ScriptedMediaEvent source;
     std::optional<CMediaEventRecorder> recorder(std::in_place);
     ASSERT_EQ(recorder->Start(&source, 0, nullptr), S_OK);
-    std::vector<ScriptedEvent> events = {{0x1B, 1, ++serial}, {0x101, 1, kFileParam}, {0x102, 0, ++serial}};
+    std::vector<ScriptedEvent> events = {{EC_STREAM_CONTROL_STARTED, 1, ++serial},
+                                         {EC_CAP_FILE_COMPLETED, 1, kFileParam},
+                                         {EC_BUFFERING_SAMPLE_PROCESSED, 0, ++serial}};
     for (const auto& event : events) source.Push(event);
     // Events arrive in order, so once the last is recorded all are.
-    ASSERT_EQ(recorder->WaitForEvent(CodeIs(0x102), 10000), S_OK);
+    ASSERT_EQ(recorder->WaitForEvent(CodeIs(EC_BUFFERING_SAMPLE_PROCESSED), 10000), S_OK);
     EXPECT_TRUE(source.Freed().empty());
 
     discard.run(recorder);

@@ -1,6 +1,7 @@
 // Waiting for, reading and searching the record.
 #include <thread>
 
+#include "media/base/event_codes.h"
 #include "platform/kernel/tick_count.h"
 #include "tests/events/recorder_fixture.h"
 
@@ -23,28 +24,28 @@ class WaitAndSearchTest : public RecorderTest {
   std::thread pusher_;
 };
 
-constexpr EventMatchRule kStartedCookie1 = {0x1B, 0, 1, 0x041};
-constexpr EventMatchRule kStartedCookie3 = {0x1B, 0, 3, 0x041};
+constexpr EventMatchRule kStartedCookie1 = {EC_STREAM_CONTROL_STARTED, 0, 1, MATCH_CODE_EQUAL | MATCH_PARAM2_EQUAL};
+constexpr EventMatchRule kStartedCookie3 = {EC_STREAM_CONTROL_STARTED, 0, 3, MATCH_CODE_EQUAL | MATCH_PARAM2_EQUAL};
 
 TEST_F(WaitAndSearchTest, WaitFindsAnEventRecordedBeforeTheCall) {
-  PushRecorded({{0x102, 1, 1}, {0x101, 1, 2}});
+  PushRecorded({{EC_BUFFERING_SAMPLE_PROCESSED, 1, 1}, {EC_CAP_FILE_COMPLETED, 1, 2}});
   // Even with no time at all: the scan starts at the first record, not at a cursor.
-  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(0x101), 0), S_OK);
-  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(0x102), 0), S_OK);
+  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(EC_CAP_FILE_COMPLETED), 0), S_OK);
+  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(EC_BUFFERING_SAMPLE_PROCESSED), 0), S_OK);
 }
 
 TEST_F(WaitAndSearchTest, WaitWakesForALaterRecord) {
-  PushSoon({0x101, 1, 2});
-  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(0x101), kPatienceMs), S_OK);
+  PushSoon({EC_CAP_FILE_COMPLETED, 1, 2});
+  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(EC_CAP_FILE_COMPLETED), kPatienceMs), S_OK);
 }
 
 TEST_F(WaitAndSearchTest, RequireAllNeedsARecordPerRuleEvenForEqualRules) {
   const EventMatchRule twice[] = {kStartedCookie1, kStartedCookie1};
-  PushRecorded({{0x1B, 10, 1}, {0x1B, 11, 3}});
+  PushRecorded({{EC_STREAM_CONTROL_STARTED, 10, 1}, {EC_STREAM_CONTROL_STARTED, 11, 3}});
   EXPECT_EQ(recorder_.WaitForEvents(2, twice, TRUE, 0), E_FAIL);
   EXPECT_EQ(recorder_.WaitForEvents(2, twice, FALSE, 0), S_OK);
 
-  PushSoon({0x1B, 12, 1});
+  PushSoon({EC_STREAM_CONTROL_STARTED, 12, 1});
   EXPECT_EQ(recorder_.WaitForEvents(2, twice, TRUE, kPatienceMs), S_OK);
   // Different rules are settled in whichever order their records came.
   const EventMatchRule both[] = {kStartedCookie1, kStartedCookie3};
@@ -53,7 +54,7 @@ TEST_F(WaitAndSearchTest, RequireAllNeedsARecordPerRuleEvenForEqualRules) {
 
 TEST_F(WaitAndSearchTest, RequireAllWithoutRulesSucceedsAfterOnePass) {
   // Empty record: the one pass waits for the first record.
-  PushSoon({0x102, 0, 1});
+  PushSoon({EC_BUFFERING_SAMPLE_PROCESSED, 0, 1});
   EXPECT_EQ(recorder_.WaitForEvents(0, nullptr, TRUE, kPatienceMs), S_OK);
   // Without require-all no rule can ever match.
   EXPECT_EQ(recorder_.WaitForEvents(0, nullptr, FALSE, 0), E_FAIL);
@@ -64,18 +65,18 @@ TEST_F(WaitAndSearchTest, CountWithoutRulesFailsAtOnce) {
 }
 
 TEST_F(WaitAndSearchTest, PendingListThatCannotBeAllocatedFails) {
-  PushRecorded({{0x101, 1, 2}});
+  PushRecorded({{EC_CAP_FILE_COMPLETED, 1, 2}});
   FailAllocationAfter(0);
-  const EventMatchRule rule = CodeIs(0x101);
+  const EventMatchRule rule = CodeIs(EC_CAP_FILE_COMPLETED);
   EXPECT_EQ(recorder_.WaitForEvents(1, &rule, TRUE, 0), E_FAIL);
 }
 
 TEST_F(WaitAndSearchTest, TimeOutAcrossTheTickCounterWrap) {
-  PushRecorded({{0x102, 1, 1}});
+  PushRecorded({{EC_BUFFERING_SAMPLE_PROCESSED, 1, 1}});
   const DWORD timeout = 100;
   ombrix::kernel::testing::SetTickCountStart(0xFFFFFFFFu - 20);
   const DWORD start = GetTickCount();
-  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(0x101), timeout), E_FAIL);
+  EXPECT_EQ(recorder_.WaitForEvent(CodeIs(EC_CAP_FILE_COMPLETED), timeout), E_FAIL);
   // Neither given up early because the counter wrapped, nor stuck.
   EXPECT_GE(GetTickCount() - start, timeout);
 }
@@ -84,18 +85,18 @@ TEST_F(WaitAndSearchTest, ReadNextEventHandsOutEachRecordOnceAndRestartsAfterCle
   LONG code = 0;
   LONG_PTR p1 = 0, p2 = 0;
   EXPECT_EQ(recorder_.ReadNextEvent(&code, &p1, &p2, 0), E_ABORT);
-  PushRecorded({{0x1B, 1, 1}});  // reads it
+  PushRecorded({{EC_STREAM_CONTROL_STARTED, 1, 1}});  // reads it
   EXPECT_EQ(recorder_.ReadNextEvent(&code, &p1, &p2, 0), E_ABORT);
 
   EXPECT_EQ(recorder_.ClearEvents(), S_OK);
-  PushSoon({0x1A, 2, 1});
+  PushSoon({EC_STREAM_CONTROL_STOPPED, 2, 1});
   ASSERT_EQ(recorder_.ReadNextEvent(&code, &p1, &p2, kPatienceMs), S_OK);
-  EXPECT_EQ((ScriptedEvent{code, p1, p2}), (ScriptedEvent{0x1A, 2, 1}));
+  EXPECT_EQ((ScriptedEvent{code, p1, p2}), (ScriptedEvent{EC_STREAM_CONTROL_STOPPED, 2, 1}));
 }
 
 TEST_F(WaitAndSearchTest, ReadNextEventRejectsNullOutputsWithoutTouchingTheOthers) {
-  source_.Push({0x1B, 3, 3});
-  ASSERT_EQ(recorder_.WaitForEvent(CodeIs(0x1B), kPatienceMs), S_OK);
+  source_.Push({EC_STREAM_CONTROL_STARTED, 3, 3});
+  ASSERT_EQ(recorder_.WaitForEvent(CodeIs(EC_STREAM_CONTROL_STARTED), kPatienceMs), S_OK);
   LONG code = -1;
   LONG_PTR p1 = -1, p2 = -1;
   EXPECT_EQ(recorder_.ReadNextEvent(nullptr, &p1, &p2, 0), E_FAIL);
@@ -104,19 +105,23 @@ TEST_F(WaitAndSearchTest, ReadNextEventRejectsNullOutputsWithoutTouchingTheOther
   EXPECT_EQ((ScriptedEvent{code, p1, p2}), (ScriptedEvent{-1, -1, -1}));
   // The failed calls consumed nothing.
   ASSERT_EQ(recorder_.ReadNextEvent(&code, &p1, &p2, 0), S_OK);
-  EXPECT_EQ((ScriptedEvent{code, p1, p2}), (ScriptedEvent{0x1B, 3, 3}));
+  EXPECT_EQ((ScriptedEvent{code, p1, p2}), (ScriptedEvent{EC_STREAM_CONTROL_STARTED, 3, 3}));
 }
 
 TEST_F(WaitAndSearchTest, SearchWalksTheRecordOnceOldestFirst) {
-  PushRecorded({{0x1B, 1, 1}, {0x102, 1, 2}, {0x101, 1, 3}, {0x1B, 2, 1}});
+  PushRecorded({{EC_STREAM_CONTROL_STARTED, 1, 1},
+                {EC_BUFFERING_SAMPLE_PROCESSED, 1, 2},
+                {EC_CAP_FILE_COMPLETED, 1, 3},
+                {EC_STREAM_CONTROL_STARTED, 2, 1}});
   // The first record matches two rules and is still found once.
-  const EventMatchRule rules[] = {CodeIs(0x1B), {0, 1, 0, MATCH_PARAM1_EQUAL}, CodeIs(0x101)};
+  const EventMatchRule rules[] = {
+      CodeIs(EC_STREAM_CONTROL_STARTED), {0, 1, 0, MATCH_PARAM1_EQUAL}, CodeIs(EC_CAP_FILE_COMPLETED)};
   std::vector<LONG_PTR> found;
   for (auto* r = recorder_.FindFirstEvent(3, rules); r; r = recorder_.FindNextEvent()) found.push_back(r->lParam2);
   EXPECT_EQ(found, (std::vector<LONG_PTR>{1, 2, 3, 1}));
   EXPECT_EQ(recorder_.FindNextEvent(), nullptr);
 
-  const EventMatchRule started = CodeIs(0x1B);
+  const EventMatchRule started = CodeIs(EC_STREAM_CONTROL_STARTED);
   const MediaEventRecord* first = recorder_.FindFirstEvent(1, &started);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->lParam1, 1);
@@ -127,8 +132,8 @@ TEST_F(WaitAndSearchTest, SearchWalksTheRecordOnceOldestFirst) {
 }
 
 TEST_F(WaitAndSearchTest, FindFirstEventArgumentCombinations) {
-  PushRecorded({{0x102, 1, 1}, {0x101, 1, 2}});
-  const EventMatchRule rules[] = {CodeIs(0x101), CodeIs(0x101)};
+  PushRecorded({{EC_BUFFERING_SAMPLE_PROCESSED, 1, 1}, {EC_CAP_FILE_COMPLETED, 1, 2}});
+  const EventMatchRule rules[] = {CodeIs(EC_CAP_FILE_COMPLETED), CodeIs(EC_CAP_FILE_COMPLETED)};
   struct Case {
     const char* name;
     DWORD count;
@@ -136,10 +141,10 @@ TEST_F(WaitAndSearchTest, FindFirstEventArgumentCombinations) {
     LONG expectedCode;  // 0: null
   };
   const Case cases[] = {
-      {"no rules: oldest record", 0, nullptr, 0x102},
+      {"no rules: oldest record", 0, nullptr, EC_BUFFERING_SAMPLE_PROCESSED},
       {"count without rules", 2, nullptr, 0},
       {"rules without count", 0, rules, 0},
-      {"rules and count", 2, rules, 0x101},
+      {"rules and count", 2, rules, EC_CAP_FILE_COMPLETED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,10 +156,10 @@ TEST_F(WaitAndSearchTest, FindFirstEventArgumentCombinations) {
 }
 
 TEST_F(WaitAndSearchTest, ClearEventsEndsTheSearch) {
-  PushRecorded({{0x101, 1, 1}});
+  PushRecorded({{EC_CAP_FILE_COMPLETED, 1, 1}});
   ASSERT_NE(recorder_.FindFirstEvent(0, nullptr), nullptr);
   recorder_.ClearEvents();
-  PushRecorded({{0x101, 1, 2}, {0x102, 1, 3}});
+  PushRecorded({{EC_CAP_FILE_COMPLETED, 1, 2}, {EC_BUFFERING_SAMPLE_PROCESSED, 1, 3}});
   // Cursor back at 0 and no search rules left: every record from the first.
   const MediaEventRecord* r = recorder_.FindNextEvent();
   ASSERT_NE(r, nullptr);

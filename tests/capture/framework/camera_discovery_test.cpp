@@ -45,6 +45,8 @@ struct DiscoveryCase {
   LONG nullDriverIndex;
 };
 
+void PrintTo(const DiscoveryCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraDiscoveryTest : public ::testing::TestWithParam<DiscoveryCase> {
  protected:
   void TearDown() override { ombrix::registry::testing::ResetRegistry(); }

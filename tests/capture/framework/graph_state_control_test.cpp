@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "media/base/result_codes.h"
 #include "platform/kernel/debug_output.h"
 #include "tests/capture/framework/capture_framework_inspector.h"
 #include "tests/capture/framework/fake_graph.h"
@@ -28,9 +29,9 @@ TEST(CaptureFrameworkGraphStateTest, PauseReportsAStateThatDidNotChange) {
   FakeMediaControl control;
   control.pauseReaches = false;  // accepted, but the graph stays running
   CaptureFrameworkInspector(framework).MediaControl() = &control;
-  control.getStateResult = 0x00040237;  // still in transition
+  control.getStateResult = VFW_S_STATE_INTERMEDIATE;
   DebugOutputCapture capture;
-  EXPECT_EQ(framework.PauseGraph(), 0x00040237);
+  EXPECT_EQ(framework.PauseGraph(), VFW_S_STATE_INTERMEDIATE);
   EXPECT_EQ(capture.Texts(), std::vector<std::u16string>{u"CCaptureFramework: Failed to change the filter state.\r\n"});
   CaptureFrameworkInspector(framework).MediaControl().Reset();
 }
