@@ -13,7 +13,6 @@ namespace {
 using ombrix::ui::DialogItemTemplate;
 using ombrix::ui::DialogTemplate;
 
-constexpr WORD IDC_STATIC_TEXT = 0xFFFF;  // labels nobody addresses
 constexpr DWORD kVisibleChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kPropertyDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kPlainDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
@@ -62,19 +61,19 @@ constexpr PropertyDialogLayout kVideoPropertiesLayout = {
     291,
     142,
     {13, 25, 38, 51, 64, 78, 91, 105},
-    {{{u"Brightness", 1038, 1165, 1166},
-      {u"Contrast", 1023, 1157, 1126},
-      {u"Hue", 1039, 1158, 1127},
-      {u"Saturation", 1041, 1159, 1130},
-      {u"Sharpness", 1024, 1161, 1128},
-      {u"Gamma", 1025, 1160, 1132},
-      {u"WhiteBalance", 1036, 1162, 1134},
-      {u"Backlight Comp", 1035, 1163, 1136}}},
+    {{{u"Brightness", IDC_BRIGHTNESS_TRACKBAR, IDC_BRIGHTNESS_VALUE, IDC_BRIGHTNESS_AUTO},
+      {u"Contrast", IDC_CONTRAST_TRACKBAR, IDC_CONTRAST_VALUE, IDC_CONTRAST_AUTO},
+      {u"Hue", IDC_HUE_TRACKBAR, IDC_HUE_VALUE, IDC_HUE_AUTO},
+      {u"Saturation", IDC_SATURATION_TRACKBAR, IDC_SATURATION_VALUE, IDC_SATURATION_AUTO},
+      {u"Sharpness", IDC_SHARPNESS_TRACKBAR, IDC_SHARPNESS_VALUE, IDC_SHARPNESS_AUTO},
+      {u"Gamma", IDC_GAMMA_TRACKBAR, IDC_GAMMA_VALUE, IDC_GAMMA_AUTO},
+      {u"WhiteBalance", IDC_WHITE_BALANCE_TRACKBAR, IDC_WHITE_BALANCE_VALUE, IDC_WHITE_BALANCE_AUTO},
+      {u"Backlight Comp", IDC_BACKLIGHT_COMP_TRACKBAR, IDC_BACKLIGHT_COMP_VALUE, IDC_BACKLIGHT_COMP_AUTO}}},
     269,
     11,
     261,
     true,
-    {1148, 1013, 1150, 1151},
+    {IDC_VIDEO_PROPERTIES_DEFAULT, IDC_OK_BUTTON, IDC_VIDEO_PROPERTIES_CANCEL, IDC_VIDEO_PROPERTIES_APPLY},
     {{{21, 120}, {86, 120}, {150, 120}, {221, 119}}},
 };
 
@@ -83,19 +82,20 @@ constexpr PropertyDialogLayout kCameraPropertiesLayout = {
     283,
     134,
     {11, 23, 36, 49, 61, 73, 85, 98},
-    {{{u"Pan", 1167, 1174, 1182},
-      {u"Tilt", 1168, 1175, 1183},
-      {u"Roll", 1169, 1176, 1184},
-      {u"Zoom", 1040, 1177, 1185},
-      {u"Iris", 1170, 1178, 1186},
-      {u"Exposure", 1171, 1179, 1187},
-      {u"Focus", 1172, 1180, 1188},
-      {u"Flash", 1173, 1181, 1189}}},
+    {{{u"Pan", IDC_PAN_TRACKBAR, IDC_PAN_VALUE, IDC_PAN_AUTO},
+      {u"Tilt", IDC_TILT_TRACKBAR, IDC_TILT_VALUE, IDC_TILT_AUTO},
+      {u"Roll", IDC_ROLL_TRACKBAR, IDC_ROLL_VALUE, IDC_ROLL_AUTO},
+      {u"Zoom", IDC_ZOOM_TRACKBAR, IDC_ZOOM_VALUE, IDC_ZOOM_AUTO},
+      {u"Iris", IDC_IRIS_TRACKBAR, IDC_IRIS_VALUE, IDC_IRIS_AUTO},
+      {u"Exposure", IDC_EXPOSURE_TRACKBAR, IDC_EXPOSURE_VALUE, IDC_EXPOSURE_AUTO},
+      {u"Focus", IDC_FOCUS_TRACKBAR, IDC_FOCUS_VALUE, IDC_FOCUS_AUTO},
+      {u"Flash", IDC_FLASH_TRACKBAR, IDC_FLASH_VALUE, IDC_FLASH_AUTO}}},
     261,
     13,
     253,
     false,
-    {1190, 1191, 1192, 1193},
+    {IDC_CAMERA_PROPERTIES_DEFAULT, IDC_CAMERA_PROPERTIES_OK, IDC_CAMERA_PROPERTIES_CANCEL,
+     IDC_CAMERA_PROPERTIES_APPLY},
     {{{25, 111}, {90, 111}, {154, 111}, {217, 111}}},
 };
 
@@ -111,13 +111,13 @@ DialogTemplate PropertyDialog(const PropertyDialogLayout& layout) {
   for (size_t i = 0; i < layout.rows.size(); ++i) {
     const PropertyRowLayout& row = layout.rows[i];
     const short top = layout.rowTops[i];
-    dialog.items.push_back(Label(row.label, IDC_STATIC_TEXT, 7, top, 46, 8));
+    dialog.items.push_back(Label(row.label, IDC_STATIC, 7, top, 46, 8));
     dialog.items.push_back(Trackbar(row.trackbarId, 55, top, 148, 11));
     dialog.items.push_back(Edit(row.valueBoxId, 218, top, 29, 12));
     dialog.items.push_back(Button(u"", row.autoBoxId, BS_AUTOCHECKBOX, layout.autoBoxX, top, 14, layout.autoBoxCy));
   }
-  dialog.items.push_back(Label(u"Value", IDC_STATIC_TEXT, 218, 1, 19, 8, headAlign));
-  dialog.items.push_back(Label(u"Auto", IDC_STATIC_TEXT, layout.autoHeadX, 0, 22, 8, headAlign));
+  dialog.items.push_back(Label(u"Value", IDC_STATIC, 218, 1, 19, 8, headAlign));
+  dialog.items.push_back(Label(u"Auto", IDC_STATIC, layout.autoHeadX, 0, 22, 8, headAlign));
   constexpr const char16_t* kButtonTexts[4] = {u"Default", u"OK", u"Cancel", u"Apply"};
   for (size_t i = 0; i < 4; ++i) {
     const POINT origin = layout.buttonOrigins[i];
@@ -136,20 +136,20 @@ DialogTemplate CapturePinDialog() {
   dialog.fontName = u"MS Shell Dlg";
   dialog.pointSize = 8;
   // The colour-space and still-size rows are never shown.
-  DialogItemTemplate colourLabel = Label(u"Color Space/Compression", IDC_STATIC_TEXT, 16, 43, 82, 8);
-  DialogItemTemplate stillLabel = Label(u"Still Output Size", IDC_STATIC_TEXT, 16, 67, 73, 8);
+  DialogItemTemplate colourLabel = Label(u"Color Space/Compression", IDC_STATIC, 16, 43, 82, 8);
+  DialogItemTemplate stillLabel = Label(u"Still Output Size", IDC_STATIC, 16, 67, 73, 8);
   colourLabel.style &= ~WS_VISIBLE;
   stillLabel.style &= ~WS_VISIBLE;
   dialog.items = {
-      Button(u"OK", 1197, BS_DEFPUSHBUTTON, 19, 90, 34, 14),
-      Button(u"Cancel", 1196, BS_PUSHBUTTON, 77, 90, 34, 14),
-      Button(u"Apply", 3, BS_PUSHBUTTON, 135, 90, 34, 14),
-      Label(u"Capture Output Size", IDC_STATIC_TEXT, 16, 19, 73, 8),
-      Combo(1201, WS_VISIBLE | CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT, 119, 19, 101, 121),
+      Button(u"OK", IDC_CAPTURE_PIN_OK, BS_DEFPUSHBUTTON, 19, 90, 34, 14),
+      Button(u"Cancel", IDC_CAPTURE_PIN_CANCEL, BS_PUSHBUTTON, 77, 90, 34, 14),
+      Button(u"Apply", IDC_CAPTURE_PIN_APPLY, BS_PUSHBUTTON, 135, 90, 34, 14),
+      Label(u"Capture Output Size", IDC_STATIC, 16, 19, 73, 8),
+      Combo(IDC_CAPTURE_SIZE_COMBO, WS_VISIBLE | CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT, 119, 19, 101, 121),
       colourLabel,
-      Combo(1199, CBS_DROPDOWN | CBS_SORT, 119, 43, 73, 36),
+      Combo(IDC_COLOR_SPACE_COMBO, CBS_DROPDOWN | CBS_SORT, 119, 43, 73, 36),
       stillLabel,
-      Combo(1202, CBS_DROPDOWN, 119, 67, 59, 42),
+      Combo(IDC_STILL_SIZE_COMBO, CBS_DROPDOWN, 119, 67, 59, 42),
   };
   return dialog;
 }
@@ -163,22 +163,22 @@ DialogTemplate CaptureParametersDialog() {
   dialog.fontName = u"MS Shell Dlg";
   dialog.pointSize = 8;
   dialog.items = {
-      Label(u"Driver", 1014, 6, 5, 20, 8),
-      Combo(1010, WS_VISIBLE | CBS_DROPDOWN, 37, 3, 101, 30),
-      Label(u"Still", 1015, 6, 25, 12, 8),
-      Edit(1011, 37, 21, 101, 14),
-      Label(u"Stream", 1016, 6, 43, 24, 8),
-      Edit(1012, 37, 41, 101, 14),
-      Button(u"VideoCapture", 1002, BS_AUTOCHECKBOX, 5, 65, 59, 10),
-      Button(u"AudioCapture", 1006, BS_AUTOCHECKBOX, 76, 66, 60, 10),
-      Button(u"Video Encoder", 1003, BS_AUTOCHECKBOX, 5, 81, 61, 10),
-      Button(u"Audio Encoder", 1007, BS_AUTOCHECKBOX, 76, 81, 62, 10),
-      Button(u"Still Image Sink", 1001, BS_AUTOCHECKBOX, 5, 97, 63, 10),
-      Button(u"Intelliconnect", 1008, BS_CHECKBOX, 76, 97, 59, 10),  // plain: never toggles itself
-      Button(u"File Mux", 1005, BS_AUTOCHECKBOX, 5, 113, 42, 10),
-      Button(u"SimulControl", 1009, BS_AUTOCHECKBOX, 76, 113, 55, 10),
-      Button(u"VideoRenderer", 1000, BS_AUTOCHECKBOX, 5, 127, 63, 10),
-      Button(u"OK", 1013, BS_PUSHBUTTON, 53, 145, 50, 14),
+      Label(u"Driver", IDC_DRIVER_LABEL, 6, 5, 20, 8),
+      Combo(IDC_DRIVER_COMBO, WS_VISIBLE | CBS_DROPDOWN, 37, 3, 101, 30),
+      Label(u"Still", IDC_STILL_LABEL, 6, 25, 12, 8),
+      Edit(IDC_STILL_PATTERN_EDIT, 37, 21, 101, 14),
+      Label(u"Stream", IDC_STREAM_LABEL, 6, 43, 24, 8),
+      Edit(IDC_STREAM_PATTERN_EDIT, 37, 41, 101, 14),
+      Button(u"VideoCapture", IDC_VIDEO_CAPTURE_CHECK, BS_AUTOCHECKBOX, 5, 65, 59, 10),
+      Button(u"AudioCapture", IDC_AUDIO_CAPTURE_CHECK, BS_AUTOCHECKBOX, 76, 66, 60, 10),
+      Button(u"Video Encoder", IDC_VIDEO_ENCODER_CHECK, BS_AUTOCHECKBOX, 5, 81, 61, 10),
+      Button(u"Audio Encoder", IDC_AUDIO_ENCODER_CHECK, BS_AUTOCHECKBOX, 76, 81, 62, 10),
+      Button(u"Still Image Sink", IDC_STILL_IMAGE_SINK_CHECK, BS_AUTOCHECKBOX, 5, 97, 63, 10),
+      Button(u"Intelliconnect", IDC_INTELLICONNECT_CHECK, BS_CHECKBOX, 76, 97, 59, 10),  // plain: never toggles itself
+      Button(u"File Mux", IDC_FILE_MUX_CHECK, BS_AUTOCHECKBOX, 5, 113, 42, 10),
+      Button(u"SimulControl", IDC_SIMULTANEOUS_CONTROL_CHECK, BS_AUTOCHECKBOX, 76, 113, 55, 10),
+      Button(u"VideoRenderer", IDC_VIDEO_RENDERER_CHECK, BS_AUTOCHECKBOX, 5, 127, 63, 10),
+      Button(u"OK", IDC_OK_BUTTON, BS_PUSHBUTTON, 53, 145, 50, 14),
   };
   return dialog;
 }
