@@ -5,6 +5,8 @@
 #include "platform/win/types.h"
 
 inline constexpr IID IID_IReferenceClock = MakeGuid("{56A86897-0AD4-11CE-B03A-0020AF0BA770}");
+// The system reference clock a filter graph picks for itself (tests may register a double).
+inline constexpr CLSID CLSID_SystemClock = MakeGuid("{E436EBB1-524F-11CE-9F53-0020AF0BA770}");
 
 // Units of REFERENCE_TIME.
 constexpr REFERENCE_TIME UNITS_PER_SECOND = 10000000;
