@@ -17,7 +17,7 @@ struct ButtonState : ControlState {
 };
 
 DWORD TypeOf(HWND hwnd) {
-  return WithWindow(hwnd, DWORD{0}, [](WindowData& w) { return w.style & BS_TYPEMASK; });
+  return WithWindow(hwnd, [](WindowData& w) { return w.style & BS_TYPEMASK; }).value_or(DWORD{0});
 }
 
 // The check state after a click; kinds that do not toggle themselves keep theirs.
@@ -31,21 +31,21 @@ UINT NextCheck(DWORD type, UINT check) {
 }
 
 bool SetCheck(HWND hwnd, UINT check) {
-  bool changed = WithWindow(hwnd, false, [&](WindowData& w) {
+  bool changed = WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<ButtonState>(w);
     if (!s || s->check == check) return false;
     s->check = check;
     return true;
-  });
+  }).value_or(false);
   if (changed) NoticeChanged(hwnd);
   return changed;
 }
 
 UINT GetCheck(HWND hwnd) {
-  return WithWindow(hwnd, UINT{0}, [](WindowData& w) {
+  return WithWindow(hwnd, [](WindowData& w) {
     auto* s = ControlLocked<ButtonState>(w);
     return s ? s->check : UINT{0};
-  });
+  }).value_or(UINT{0});
 }
 
 // Unchecks the other automatic radio buttons of the group.
@@ -75,9 +75,8 @@ namespace ombrix::ui::detail {
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      WithWindow(hwnd, 0, [](WindowData& w) {
+      WithWindow(hwnd, [](WindowData& w) {
         w.control = std::make_unique<ButtonState>();
-        return 0;
       });
       return TRUE;
     case BM_GETCHECK:

@@ -75,10 +75,10 @@ void SelectLocked(WindowData& w, ComboState& s, int index) {
 
 template <typename F>
 LRESULT WithCombo(HWND hwnd, LRESULT fallback, F&& action) {
-  return WithWindow(hwnd, fallback, [&](WindowData& w) {
+  return WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<ComboState>(w);
     return s ? action(w, *s) : fallback;
-  });
+  }).value_or(fallback);
 }
 
 // Model changes that the view draws; results and notices.
@@ -150,12 +150,12 @@ bool UserSelect(HWND hwnd, int index) {
   struct Outcome {
     bool ok, wasDropped;
   };
-  Outcome o = WithWindow(hwnd, Outcome{false, false}, [&](WindowData& w) {
+  Outcome o = WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<ComboState>(w);
     if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return Outcome{false, false};
     SelectLocked(w, *s, index);
     return Outcome{true, s->dropped};
-  });
+  }).value_or(Outcome{false, false});
   if (!o.ok) return false;
   NoticeChanged(hwnd);
   NotifyParent(hwnd, CBN_SELCHANGE);
@@ -171,7 +171,7 @@ void TypeCharacter(HWND hwnd, WCHAR ch) {
     bool list, changed;
     int match;
   };
-  Typed t = WithWindow(hwnd, Typed{false, false, -1}, [&](WindowData& w) {
+  Typed t = WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<ComboState>(w);
     if (!s) return Typed{false, false, -1};
     if (IsDropDownList(w)) {  // a typed letter selects the next item that starts with it
@@ -188,7 +188,7 @@ void TypeCharacter(HWND hwnd, WCHAR ch) {
     if (ch < 32 || w.text.size() >= s->editLimit) return Typed{false, false, -1};
     w.text.push_back(ch);
     return Typed{false, true, -1};
-  });
+  }).value_or(Typed{false, false, -1});
   if (t.list) {
     if (t.match >= 0) UserSelect(hwnd, t.match);
     return;
@@ -225,10 +225,9 @@ bool ComboUserSelect(HWND combo, int index) { return KindOf(combo) == ControlKin
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      WithWindow(hwnd, 0, [](WindowData& w) {
+      WithWindow(hwnd, [](WindowData& w) {
         w.control = std::make_unique<ComboState>();
         if (IsDropDownList(w)) w.text.clear();
-        return 0;
       });
       return TRUE;
     case CB_ADDSTRING: return AddString(hwnd, reinterpret_cast<LPCWSTR>(lParam), std::nullopt);
@@ -303,7 +302,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       });
     case WM_SETTEXT: {
       auto* text = reinterpret_cast<LPCWSTR>(lParam);
-      const bool list = WithWindow(hwnd, false, [](WindowData& w) { return IsDropDownList(w); });
+      const bool list = WithWindow(hwnd, [](WindowData& w) { return IsDropDownList(w); }).value_or(false);
       if (list) {
         LRESULT i = SendMessageW(hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
         if (i == CB_ERR) return CB_ERR;

@@ -24,10 +24,10 @@ struct CommandBarState : ControlState {
 
 template <typename F, typename R>
 R WithBar(HWND hwnd, R fallback, F&& action) {
-  return WithWindow(hwnd, fallback, [&](WindowData& w) {
+  return WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<CommandBarState>(w);
     return s ? action(*s) : fallback;
-  });
+  }).value_or(fallback);
 }
 
 BOOL SetMenu(HWND commandBar, HMENU menu) {
@@ -45,9 +45,8 @@ namespace ombrix::ui::detail {
 LRESULT CommandBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      WithWindow(hwnd, 0, [](WindowData& w) {
+      WithWindow(hwnd, [](WindowData& w) {
         w.control = std::make_unique<CommandBarState>();
-        return 0;
       });
       return TRUE;
     case WM_NCDESTROY: {

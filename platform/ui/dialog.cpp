@@ -39,7 +39,7 @@ LPCWSTR ClassOfItem(const ombrix::ui::DialogItemTemplate& item) {
 template <typename F>
 auto WithDialog(HWND hwnd, F&& action) {
   using R = decltype(action(std::declval<DialogData&>()));
-  return WithWindow(hwnd, R{}, [&](WindowData& w) { return w.dialog ? action(*w.dialog) : R{}; });
+  return WithWindow(hwnd, [&](WindowData& w) { return w.dialog ? action(*w.dialog) : R{}; }).value_or(R{});
 }
 
 HWND FirstTabStop(HWND dialog) {
@@ -97,7 +97,7 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
     if (!IsWindow(dialog)) return 0;
     if (e.ended) return e.result;
     MSG msg;
-    if (RetrieveMessage(&msg, nullptr, 0, 0, true, true) == Retrieved::Quit) {
+    if (RetrieveMessage(&msg, nullptr, 0, 0, Take::Remove, Wait::Block) == Retrieved::Quit) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
       return 0;
     }
@@ -188,22 +188,23 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   struct Marked {
-    bool ok, modal;
+    bool modal;
     DWORD thread;
   };
-  Marked m = WithWindow(dialog, Marked{false, false, 0}, [&](WindowData& w) {
-    if (!w.dialog) return Marked{false, false, 0};
-    w.dialog->ended = true;
-    w.dialog->result = result;
-    return Marked{true, w.dialog->modal, w.threadId};
-  });
-  if (!m.ok) {
+  // Reported as a bad handle also for a window that is no dialog.
+  const auto m = WithWindow(dialog, [&](WindowData& w) -> std::optional<Marked> {
+                   if (!w.dialog) return std::nullopt;
+                   w.dialog->ended = true;
+                   w.dialog->result = result;
+                   return Marked{w.dialog->modal, w.threadId};
+                 }).value_or(std::nullopt);
+  if (!m) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  if (m.modal) {
+  if (m->modal) {
     ShowWindow(dialog, SW_HIDE);
-    PostThreadMessageW(m.thread, WM_NULL, 0, 0);  // wakes the modal loop to see the end
+    PostThreadMessageW(m->thread, WM_NULL, 0, 0);  // wakes the modal loop to see the end
   }
   return TRUE;
 }

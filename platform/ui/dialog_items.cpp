@@ -1,5 +1,6 @@
 // Dialog item helpers: find a control by ID, its text and number, check state; dialog units.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/kernel/last_error.h"
@@ -86,15 +87,12 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {
   if (!rect) return FALSE;
-  struct Units {
-    bool ok;
-    SIZE base;
-  };
-  Units u = WithWindow(dialog, Units{false, {}}, [](WindowData& w) {
-    return w.dialog ? Units{true, w.dialog->baseUnits} : Units{false, {}};
-  });
-  if (!u.ok) return FALSE;
-  *rect = ombrix::ui::DialogUnitsToPixels(*rect, u.base);
+  const auto base = WithWindow(dialog, [](WindowData& w) -> std::optional<SIZE> {
+                      if (!w.dialog) return std::nullopt;
+                      return w.dialog->baseUnits;
+                    }).value_or(std::nullopt);
+  if (!base) return FALSE;
+  *rect = ombrix::ui::DialogUnitsToPixels(*rect, *base);
   return TRUE;
 }
 

@@ -62,7 +62,7 @@ void Report(HWND hwnd, Edit result) {
 }
 
 Edit TypeCharacter(HWND hwnd, WCHAR ch) {
-  return WithWindow(hwnd, Edit::Refused, [&](WindowData& w) {
+  return WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<EditState>(w);
     if (!s) return Edit::Refused;
     if (ch == 8) {  // backspace: the selection, or the character before the caret
@@ -73,11 +73,11 @@ Edit TypeCharacter(HWND hwnd, WCHAR ch) {
     if (ch < 32 || !Accepts(w.style, ch)) return Edit::Refused;
     const WCHAR c = Cased(w.style, ch);
     return ReplaceSelectionLocked(w, *s, std::u16string_view(&c, 1), true);
-  });
+  }).value_or(Edit::Refused);
 }
 
 Edit KeyDown(HWND hwnd, UINT vk) {
-  return WithWindow(hwnd, Edit::Unchanged, [&](WindowData& w) {
+  return WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<EditState>(w);
     if (!s) return Edit::Unchanged;
     const size_t len = w.text.size();
@@ -95,15 +95,15 @@ Edit KeyDown(HWND hwnd, UINT vk) {
     }
     s->selStart = caret;
     return Edit::Unchanged;
-  });
+  }).value_or(Edit::Unchanged);
 }
 
 template <typename F>
 LRESULT WithEdit(HWND hwnd, LRESULT fallback, F&& action) {
-  return WithWindow(hwnd, fallback, [&](WindowData& w) {
+  return WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<EditState>(w);
     return s ? action(w, *s) : fallback;
-  });
+  }).value_or(fallback);
 }
 
 }  // namespace
@@ -113,11 +113,10 @@ namespace ombrix::ui::detail {
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      WithWindow(hwnd, 0, [](WindowData& w) {
+      WithWindow(hwnd, [](WindowData& w) {
         auto s = std::make_unique<EditState>();
         s->selStart = s->selEnd = w.text.size();
         w.control = std::move(s);
-        return 0;
       });
       return TRUE;
     case WM_SETTEXT: {

@@ -20,6 +20,20 @@ namespace {
 
 constexpr UINT kMinimumTimerMs = 10;
 
+// The thread that owns the window; nullopt (and ERROR_INVALID_WINDOW_HANDLE) for an unknown one.
+std::optional<DWORD> OwnerThreadOf(HWND hwnd) {
+  return WithWindow(hwnd, UnknownHandle::Report, [](WindowData& w) { return w.threadId; });
+}
+
+// The queue of the thread that owns the window; null when the window or its thread is gone, with
+// ERROR_INVALID_WINDOW_HANDLE unless told to ignore it.
+std::shared_ptr<ThreadQueue> OwnerQueueOf(HWND hwnd, UnknownHandle unknown = UnknownHandle::Report) {
+  const auto thread = WithWindow(hwnd, [](WindowData& w) { return w.threadId; });
+  auto queue = thread ? QueueOf(*thread) : nullptr;
+  if (!queue && unknown == UnknownHandle::Report) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return queue;
+}
+
 bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
 
 void Remember(ThreadQueue& queue, const MSG& m) {
@@ -42,11 +56,10 @@ std::optional<MSG> TakePaint(HWND filter, UINT min, UINT max) {
   for (size_t i = 0; i < candidates.size(); ++i) {
     HWND hwnd = candidates[i];
     bool paint = false;
-    WithWindow(hwnd, 0, [&](WindowData& w) {
-      if (!(w.style & WS_VISIBLE) || w.threadId != self) return 0;
+    WithWindow(hwnd, [&](WindowData& w) {
+      if (!(w.style & WS_VISIBLE) || w.threadId != self) return;
       paint = w.invalid && !w.destroying && (!filter || filter == hwnd);
       candidates.insert(candidates.end(), w.children.begin(), w.children.end());
-      return 0;
     });
     if (paint) return MSG{hwnd, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
   }
@@ -57,19 +70,19 @@ std::optional<MSG> TakePaint(HWND filter, UINT min, UINT max) {
 
 namespace ombrix::ui::detail {
 
-Retrieved RetrieveMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove, bool wait) {
+Retrieved RetrieveMessage(MSG* msg, HWND filter, UINT min, UINT max, Take take, Wait wait) {
   ThreadQueue& queue = CurrentQueue();
   const bool viewThread = ClaimViewThread();
   bool polledView = false;
   for (;;) {
     HandleIncomingSends();
     if (viewThread) FlushViewNotices();
-    if (auto m = queue.TakePosted(filter, min, max, remove)) {
+    if (auto m = queue.TakePosted(filter, min, max, take)) {
       *msg = *m;
-      if (remove) Remember(queue, *m);
+      if (take == Take::Remove) Remember(queue, *m);
       return Retrieved::Message;
     }
-    if (auto code = queue.TakeQuit(remove)) {
+    if (auto code = queue.TakeQuit(take)) {
       *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*code), 0, GetTickCount(), {0, 0}};
       return Retrieved::Quit;
     }
@@ -77,11 +90,11 @@ Retrieved RetrieveMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove
       *msg = *m;
       return Retrieved::Message;
     }
-    if (auto m = queue.TakeDueTimer(filter, min, max, remove)) {
+    if (auto m = queue.TakeDueTimer(filter, min, max, take)) {
       *msg = *m;
       return Retrieved::Message;
     }
-    if (!wait) {
+    if (wait == Wait::Poll) {
       if (!viewThread || polledView) return Retrieved::Nothing;
       polledView = true;
       ombrix::ui::CurrentView().PumpInput(0);
@@ -100,21 +113,19 @@ Retrieved RetrieveMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove
 
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (!msg) return -1;
-  if (hwnd && !IsWindow(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return -1;
-  }
-  return RetrieveMessage(msg, hwnd, filterMin, filterMax, true, true) == Retrieved::Quit ? FALSE : TRUE;
+  if (hwnd && !WithWindow(hwnd, UnknownHandle::Report, [](WindowData&) {})) return -1;
+  return RetrieveMessage(msg, hwnd, filterMin, filterMax, Take::Remove, Wait::Block) == Retrieved::Quit ? FALSE : TRUE;
 }
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!msg) return FALSE;
-  return RetrieveMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, false) != Retrieved::Nothing;
+  const Take take = (removeFlags & PM_REMOVE) ? Take::Remove : Take::Copy;
+  return RetrieveMessage(msg, hwnd, filterMin, filterMax, take, Wait::Poll) != Retrieved::Nothing;
 }
 
 BOOL WaitMessage() {
   MSG m;
-  RetrieveMessage(&m, nullptr, 0, 0, false, true);
+  RetrieveMessage(&m, nullptr, 0, 0, Take::Copy, Wait::Block);
   return TRUE;
 }
 
@@ -151,7 +162,7 @@ BOOL TranslateMessage(const MSG* msg) {
   const WCHAR ch = CharacterOf(static_cast<UINT>(msg->wParam), queue);
   if (ch == 0) return FALSE;
   const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  queue.Post(MSG{msg->hwnd, charMessage, ch, msg->lParam, msg->time, msg->pt}, true);
+  queue.Post(MSG{msg->hwnd, charMessage, ch, msg->lParam, msg->time, msg->pt}, PostAt::Front);
   return TRUE;
 }
 
@@ -162,8 +173,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
-  const bool own = WithWindow(msg->hwnd, false, [](WindowData& w) { return w.threadId == GetCurrentThreadId(); });
-  if (!own) {
+  if (!OnOwnerThread(msg->hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
@@ -172,12 +182,8 @@ LRESULT DispatchMessageW(const MSG* msg) {
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), msg, wParam, lParam);
-  const DWORD thread = WithWindow(hwnd, DWORD{0}, [](WindowData& w) { return w.threadId; });
-  auto queue = thread ? QueueOf(thread) : nullptr;
-  if (!queue) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  auto queue = OwnerQueueOf(hwnd);
+  if (!queue) return FALSE;
   queue->Post(MSG{hwnd, msg, wParam, lParam, GetTickCount(), {0, 0}});
   return TRUE;
 }
@@ -224,26 +230,20 @@ std::optional<LRESULT> SendAcross(HWND hwnd, DWORD thread, UINT msg, WPARAM wPar
 }  // namespace
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const DWORD thread = WithWindow(hwnd, DWORD{0}, [](WindowData& w) { return w.threadId; });
-  if (!thread) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  if (thread == GetCurrentThreadId()) return CallWindowProcedure(hwnd, msg, wParam, lParam);
-  return SendAcross(hwnd, thread, msg, wParam, lParam, std::nullopt).value_or(0);
+  const auto thread = OwnerThreadOf(hwnd);
+  if (!thread) return 0;
+  if (*thread == GetCurrentThreadId()) return CallWindowProcedure(hwnd, msg, wParam, lParam);
+  return SendAcross(hwnd, *thread, msg, wParam, lParam, std::nullopt).value_or(0);
 }
 
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs, DWORD_PTR* result) {
-  const DWORD thread = WithWindow(hwnd, DWORD{0}, [](WindowData& w) { return w.threadId; });
-  if (!thread) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  const auto thread = OwnerThreadOf(hwnd);
+  if (!thread) return 0;
   std::optional<LRESULT> r;
-  if (thread == GetCurrentThreadId()) {
+  if (*thread == GetCurrentThreadId()) {
     r = CallWindowProcedure(hwnd, msg, wParam, lParam);
   } else {
-    r = SendAcross(hwnd, thread, msg, wParam, lParam, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
+    r = SendAcross(hwnd, *thread, msg, wParam, lParam, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
   }
   if (!r) return 0;
   if (result) *result = static_cast<DWORD_PTR>(*r);
@@ -262,12 +262,8 @@ SHORT GetKeyState(int virtualKey) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   std::shared_ptr<ThreadQueue> queue;
   if (hwnd) {
-    const DWORD thread = WithWindow(hwnd, DWORD{0}, [](WindowData& w) { return w.threadId; });
-    queue = thread ? QueueOf(thread) : nullptr;
-    if (!queue) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    queue = OwnerQueueOf(hwnd);
+    if (!queue) return 0;
   } else {
     queue = CurrentQueueShared();
     id = queue->nextThreadTimerId++;
@@ -280,8 +276,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   std::shared_ptr<ThreadQueue> queue = CurrentQueueShared();
   if (hwnd) {
-    const DWORD thread = WithWindow(hwnd, DWORD{0}, [](WindowData& w) { return w.threadId; });
-    queue = thread ? QueueOf(thread) : nullptr;
+    queue = OwnerQueueOf(hwnd, UnknownHandle::Ignore);
   }
   return queue && queue->RemoveTimer(hwnd, id) ? TRUE : FALSE;
 }

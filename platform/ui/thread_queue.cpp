@@ -45,10 +45,10 @@ void Complete(SentMessage& sent, LRESULT result) {
 
 }  // namespace
 
-void ThreadQueue::Post(const MSG& msg, bool front) {
+void ThreadQueue::Post(const MSG& msg, PostAt at) {
   {
     std::lock_guard lock(mutex_);
-    if (front) {
+    if (at == PostAt::Front) {
       posted_.push_front(msg);
     } else {
       posted_.push_back(msg);
@@ -130,32 +130,32 @@ bool ThreadQueue::Passes(const MSG& m, HWND filter, UINT min, UINT max) {
   return m.message >= min && m.message <= max;
 }
 
-std::optional<MSG> ThreadQueue::TakePosted(HWND filter, UINT min, UINT max, bool remove) {
+std::optional<MSG> ThreadQueue::TakePosted(HWND filter, UINT min, UINT max, Take take) {
   std::lock_guard lock(mutex_);
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
     if (!Passes(*it, filter, min, max)) continue;
     MSG m = *it;
-    if (remove) posted_.erase(it);
+    if (take == Take::Remove) posted_.erase(it);
     return m;
   }
   return std::nullopt;
 }
 
-std::optional<int> ThreadQueue::TakeQuit(bool remove) {
+std::optional<int> ThreadQueue::TakeQuit(Take take) {
   std::lock_guard lock(mutex_);
   auto code = quit_;
-  if (remove) quit_.reset();
+  if (take == Take::Remove) quit_.reset();
   return code;
 }
 
-std::optional<MSG> ThreadQueue::TakeDueTimer(HWND filter, UINT min, UINT max, bool remove) {
+std::optional<MSG> ThreadQueue::TakeDueTimer(HWND filter, UINT min, UINT max, Take take) {
   std::lock_guard lock(mutex_);
   const auto now = std::chrono::steady_clock::now();
   for (Timer& t : timers_) {
     if (t.due > now) continue;
     MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), GetTickCount(), {0, 0}};
     if (!Passes(m, filter, min, max)) continue;
-    if (remove) t.due = now + t.interval;
+    if (take == Take::Remove) t.due = now + t.interval;
     return m;
   }
   return std::nullopt;

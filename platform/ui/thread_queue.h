@@ -21,6 +21,12 @@ namespace ombrix::ui::detail {
 
 class ThreadQueue;
 
+// Whether taking a message removes it from the queue or only copies it (PM_REMOVE or not).
+enum class Take { Copy, Remove };
+// Where a posted message joins the queue: behind the others, or in front (a translated WM_CHAR
+// comes before the messages that followed its key).
+enum class PostAt { Back, Front };
+
 // A message sent from another thread, waiting for the owner thread.
 struct SentMessage {
   HWND hwnd = nullptr;
@@ -50,7 +56,7 @@ class ThreadQueue {
   DWORD ThreadId() const { return threadId_; }
 
   // Any thread.
-  void Post(const MSG& msg, bool front = false);
+  void Post(const MSG& msg, PostAt at = PostAt::Back);
   void PostQuit(int code);
   void Send(std::shared_ptr<SentMessage> sent);
   void AddTimer(const Timer& timer);
@@ -61,11 +67,11 @@ class ThreadQueue {
 
   // Owner thread.
   std::shared_ptr<SentMessage> TakeSent();
-  // The first posted message that passes the filter; removed when `remove`.
-  std::optional<MSG> TakePosted(HWND filter, UINT min, UINT max, bool remove);
-  std::optional<int> TakeQuit(bool remove);
-  // A WM_TIMER for the first due timer that passes the filter (rescheduled when `remove`).
-  std::optional<MSG> TakeDueTimer(HWND filter, UINT min, UINT max, bool remove);
+  // The first posted message that passes the filter.
+  std::optional<MSG> TakePosted(HWND filter, UINT min, UINT max, Take take);
+  std::optional<int> TakeQuit(Take take);
+  // A WM_TIMER for the first due timer that passes the filter (rescheduled by Take::Remove).
+  std::optional<MSG> TakeDueTimer(HWND filter, UINT min, UINT max, Take take);
   // Time until the next timer, or nullopt.
   std::optional<std::chrono::milliseconds> UntilNextTimer();
   // Waits for Signal (or a send completing) up to timeout; nullopt waits without end.

@@ -36,10 +36,10 @@ LONG Clamp(const TrackbarState& s, LONG pos) {
 
 template <typename F>
 LRESULT WithTrackbar(HWND hwnd, LRESULT fallback, F&& action) {
-  return WithWindow(hwnd, fallback, [&](WindowData& w) {
+  return WithWindow(hwnd, [&](WindowData& w) {
     auto* s = ControlLocked<TrackbarState>(w);
     return s ? action(*s) : fallback;
-  });
+  }).value_or(fallback);
 }
 
 // Changes the model under the lock and tells the view when `action` reports a change.
@@ -127,9 +127,8 @@ bool TrackbarThumbRelease(HWND trackbar) {
 LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      WithWindow(hwnd, 0, [](WindowData& w) {
+      WithWindow(hwnd, [](WindowData& w) {
         w.control = std::make_unique<TrackbarState>();
-        return 0;
       });
       return TRUE;
     case TBM_GETPOS: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.pos); });

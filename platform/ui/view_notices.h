@@ -18,10 +18,11 @@ bool ClaimViewThread();
 bool IsViewThread();
 // Called when a thread ends: gives up the claim.
 void ReleaseViewThread(DWORD threadId);
+// Drops queued changes and the claim, for a view just replaced.
+void ResetViewThread();
 // Delivers queued changes; view thread only.
 void FlushViewNotices();
 // Wakes the view when threadId runs it.
 void WakeViewOf(DWORD threadId);
-void ForgetFrame(HWND hwnd);
 
 }  // namespace ombrix::ui::detail

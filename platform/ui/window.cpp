@@ -1,4 +1,4 @@
-// Classes, window creation and destruction, the default procedure and window data.
+// Creating and destroying windows.
 #include "platform/ui/window.h"
 
 #include <chrono>
@@ -6,7 +6,8 @@
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/thread.h"
-#include "platform/remote/endpoint.h"
+#include "platform/ui/core_hooks.h"
+#include "platform/ui/frame_store.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/thread_queue.h"
@@ -21,8 +22,6 @@ std::uint64_t SteadyNowNs() {
   const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count());
 }
-
-std::u16string TextOf(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
 struct Geometry {
   int x, y, cx, cy;
@@ -42,11 +41,11 @@ Geometry ResolveGeometry(bool child, int x, int y, int cx, int cy) {
 
 // Sends WM_DESTROY to the window and then its children, depth first, and removes them.
 void DestroyTree(HWND hwnd) {
-  std::vector<HWND> children = WithWindow(hwnd, std::vector<HWND>{}, [](WindowData& w) {
+  std::vector<HWND> children = WithWindow(hwnd, [](WindowData& w) {
     w.destroying = true;
     w.style &= ~WS_VISIBLE;
     return w.children;
-  });
+  }).value_or(std::vector<HWND>{});
   ThreadQueue& queue = CurrentQueue();
   if (queue.focus == hwnd) queue.focus = nullptr;
   if (queue.active == hwnd) queue.active = nullptr;
@@ -78,42 +77,6 @@ std::vector<HWND> OwnedWindows(HWND owner) {
 }
 
 }  // namespace
-
-ATOM RegisterClassW(const WNDCLASSW* wc) {
-  if (wc == nullptr || wc->lpszClassName == nullptr || IS_INTRESOURCE(wc->lpszClassName) || wc->lpfnWndProc == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  EnsureBuiltInClasses();
-  WindowClass cls;
-  cls.name = wc->lpszClassName;
-  cls.style = wc->style;
-  cls.proc = wc->lpfnWndProc;
-  cls.windowExtraBytes = wc->cbWndExtra > 0 ? wc->cbWndExtra : 0;
-  cls.instance = wc->hInstance;
-  cls.icon = wc->hIcon;
-  cls.background = wc->hbrBackground;
-  return AddWindowClass(std::move(cls));
-}
-
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
-  if (!RemoveWindowClass(className)) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* out) {
-  auto cls = FindWindowClass(className);
-  if (!cls || !out) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  *out = WNDCLASSW{cls->style, cls->proc, 0, cls->windowExtraBytes, cls->instance, cls->icon, nullptr,
-                   cls->background, nullptr, className};
-  return TRUE;
-}
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
@@ -166,7 +129,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     hwnd = table.AddLocked(std::move(data)).hwnd;
   }
   NoticeCreated(hwnd);
-  if (firstTopLevel) ombrix::remote::StartEndpoint();
+  if (firstTopLevel) NoticeFirstTopLevelWindow();
 
   CREATESTRUCTW cs{param, instance, menuOrId, parent, g.cy, g.cx, g.y, g.x, static_cast<LONG>(style), windowName,
                    className, exStyle};
@@ -184,162 +147,18 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
 BOOL DestroyWindow(HWND hwnd) {
   struct State {
-    bool found;
     bool destroying;
     DWORD thread;
   };
-  State s = WithWindow(hwnd, State{false, false, 0}, [](WindowData& w) { return State{true, w.destroying, w.threadId}; });
-  if (!s.found) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  if (s.thread != GetCurrentThreadId()) {
+  const auto s = WithWindow(hwnd, UnknownHandle::Report, [](WindowData& w) { return State{w.destroying, w.threadId}; });
+  if (!s) return FALSE;
+  if (s->thread != GetCurrentThreadId()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (s.destroying) return TRUE;
-  WithWindow(hwnd, 0, [](WindowData& w) {
-    w.destroying = true;
-    return 0;
-  });
+  if (s->destroying) return TRUE;
+  WithWindow(hwnd, [](WindowData& w) { w.destroying = true; });
   for (HWND owned : OwnedWindows(hwnd)) DestroyWindow(owned);
   DestroyTree(hwnd);
   return TRUE;
-}
-
-LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_SETTEXT:
-      SetTextDirect(hwnd, TextOf(reinterpret_cast<LPCWSTR>(lParam)));
-      return TRUE;
-    case WM_GETTEXT: {
-      if (wParam == 0 || lParam == 0) return 0;
-      auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-      return WithWindow(hwnd, LRESULT{0}, [&](WindowData& w) {
-        const size_t n = std::min(w.text.size(), static_cast<size_t>(wParam) - 1);
-        std::memcpy(buffer, w.text.data(), n * sizeof(WCHAR));
-        buffer[n] = 0;
-        return static_cast<LRESULT>(n);
-      });
-    }
-    case WM_GETTEXTLENGTH:
-      return WithWindow(hwnd, LRESULT{0}, [](WindowData& w) { return static_cast<LRESULT>(w.text.size()); });
-    case WM_PAINT:
-      ValidateRect(hwnd, nullptr);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
-}
-
-namespace {
-
-LONG_PTR ReadLocked(WindowData& w, int index, bool* ok) {
-  *ok = true;
-  switch (index) {
-    case GWL_STYLE: return static_cast<LONG_PTR>(w.style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w.exStyle);
-    case GWL_ID: return w.id;
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w.proc);
-    case GWL_USERDATA: return w.userData;
-    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w.instance);
-    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w.parent ? w.parent : w.owner);
-    default: break;
-  }
-  if (w.dialog) {
-    switch (index) {
-      case DWL_MSGRESULT: return w.dialog->msgResult;
-      case DWL_DLGPROC: return reinterpret_cast<LONG_PTR>(w.dialog->proc);
-      case DWL_USER: return w.dialog->user;
-      default: break;
-    }
-  }
-  if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w.extra.size()) {
-    LONG_PTR v;
-    std::memcpy(&v, w.extra.data() + index, sizeof v);
-    return v;
-  }
-  *ok = false;
-  return 0;
-}
-
-bool WriteLocked(WindowData& w, int index, LONG_PTR value) {
-  switch (index) {
-    case GWL_STYLE: w.style = static_cast<DWORD>(value); return true;
-    case GWL_EXSTYLE: w.exStyle = static_cast<DWORD>(value); return true;
-    case GWL_ID: w.id = value; return true;
-    case GWL_WNDPROC: w.proc = reinterpret_cast<WNDPROC>(value); return true;
-    case GWL_USERDATA: w.userData = value; return true;
-    case GWL_HINSTANCE: w.instance = reinterpret_cast<HINSTANCE>(value); return true;
-    default: break;
-  }
-  if (w.dialog) {
-    switch (index) {
-      case DWL_MSGRESULT: w.dialog->msgResult = value; return true;
-      case DWL_DLGPROC: w.dialog->proc = reinterpret_cast<DLGPROC>(value); return true;
-      case DWL_USER: w.dialog->user = value; return true;
-      default: break;
-    }
-  }
-  if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w.extra.size()) {
-    std::memcpy(w.extra.data() + index, &value, sizeof value);
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
-  auto& table = WindowTable::Instance();
-  std::lock_guard lock(table.Mutex());
-  WindowData* w = table.FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  bool ok;
-  LONG_PTR v = ReadLocked(*w, index, &ok);
-  if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
-  return v;
-}
-
-LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  LONG_PTR previous = 0;
-  {
-    auto& table = WindowTable::Instance();
-    std::lock_guard lock(table.Mutex());
-    WindowData* w = table.FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    bool ok;
-    previous = ReadLocked(*w, index, &ok);
-    if (!ok || !WriteLocked(*w, index, value)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
-  }
-  if (index == GWL_STYLE || index == GWL_EXSTYLE) NoticeChanged(hwnd);
-  return previous;
-}
-
-LONG GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrW(hwnd, index)); }
-
-LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
-  // Style bits are unsigned in the API: keep them from being sign-extended into the slot.
-  LONG_PTR wide = (index == GWL_STYLE || index == GWL_EXSTYLE) ? static_cast<LONG_PTR>(static_cast<DWORD>(value)) : value;
-  return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, wide));
 }

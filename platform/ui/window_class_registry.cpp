@@ -1,3 +1,4 @@
+// The registered window classes and the class functions of the window API.
 #include "platform/ui/window_class_registry.h"
 
 #include <map>
@@ -106,3 +107,41 @@ bool RemoveWindowClass(LPCWSTR name) {
 }
 
 }  // namespace ombrix::ui::detail
+
+using namespace ombrix::ui::detail;
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+  if (wc == nullptr || wc->lpszClassName == nullptr || IS_INTRESOURCE(wc->lpszClassName) || wc->lpfnWndProc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  EnsureBuiltInClasses();
+  WindowClass cls;
+  cls.name = wc->lpszClassName;
+  cls.style = wc->style;
+  cls.proc = wc->lpfnWndProc;
+  cls.windowExtraBytes = wc->cbWndExtra > 0 ? wc->cbWndExtra : 0;
+  cls.instance = wc->hInstance;
+  cls.icon = wc->hIcon;
+  cls.background = wc->hbrBackground;
+  return AddWindowClass(std::move(cls));
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+  if (!RemoveWindowClass(className)) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* out) {
+  auto cls = FindWindowClass(className);
+  if (!cls || !out) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  *out = WNDCLASSW{cls->style, cls->proc, 0, cls->windowExtraBytes, cls->instance, cls->icon, nullptr,
+                   cls->background, nullptr, className};
+  return TRUE;
+}

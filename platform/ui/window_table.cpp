@@ -47,7 +47,7 @@ std::unique_ptr<WindowData> WindowTable::RemoveLocked(HWND hwnd) {
 }
 
 LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WNDPROC proc = WithWindow(hwnd, static_cast<WNDPROC>(nullptr), [](WindowData& w) { return w.proc; });
+  WNDPROC proc = WithWindow(hwnd, [](WindowData& w) { return w.proc; }).value_or(nullptr);
   return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
@@ -56,20 +56,19 @@ void NotifyParent(HWND control, WORD code) {
     HWND parent;
     WORD id;
   };
-  Target t = WithWindow(control, Target{nullptr, 0},
-                        [](WindowData& w) { return Target{w.parent, static_cast<WORD>(w.id)}; });
-  if (t.parent) SendToWindow(t.parent, WM_COMMAND, MAKEWPARAM(t.id, code), reinterpret_cast<LPARAM>(control));
+  const auto t = WithWindow(control, [](WindowData& w) { return Target{w.parent, static_cast<WORD>(w.id)}; });
+  if (t && t->parent) SendToWindow(t->parent, WM_COMMAND, MAKEWPARAM(t->id, code), reinterpret_cast<LPARAM>(control));
 }
 
 LRESULT SendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(hwnd, msg, wParam, lParam); }
 
+bool OnOwnerThread(HWND hwnd) {
+  return WithWindow(hwnd, [](WindowData& w) { return w.threadId == GetCurrentThreadId(); }).value_or(false);
+}
+
 HWND RootWindowLocked(WindowTable& table, HWND hwnd) {
   WindowData* w = table.FindLocked(hwnd);
-  while (w && w->parent) {
-    WindowData* up = table.FindLocked(w->parent);
-    if (!up) break;
-    w = up;
-  }
+  while (w && table.ParentLocked(*w)) w = table.ParentLocked(*w);
   return w ? w->hwnd : nullptr;
 }
 
@@ -80,23 +79,18 @@ HWND RootWindow(HWND hwnd) {
 }
 
 bool IsUsable(HWND hwnd) {
-  auto& table = WindowTable::Instance();
-  std::lock_guard lock(table.Mutex());
-  WindowData* w = table.FindLocked(hwnd);
-  if (!w) return false;
-  for (; w; w = w->parent ? table.FindLocked(w->parent) : nullptr) {
-    if ((w->style & WS_DISABLED) || !(w->style & WS_VISIBLE)) return false;
-  }
-  return true;
+  return WithWindow(hwnd, [](WindowData& w) {
+           auto& table = WindowTable::Instance();
+           for (const WindowData* a = &w; a; a = table.ParentLocked(*a)) {
+             if ((a->style & WS_DISABLED) || !(a->style & WS_VISIBLE)) return false;
+           }
+           return true;
+         })
+      .value_or(false);
 }
 
 void SetTextDirect(HWND hwnd, std::u16string text) {
-  if (WithWindow(hwnd, false, [&](WindowData& w) {
-        w.text = std::move(text);
-        return true;
-      })) {
-    NoticeChanged(hwnd);
-  }
+  if (WithWindow(hwnd, [&](WindowData& w) { w.text = std::move(text); })) NoticeChanged(hwnd);
 }
 
 }  // namespace ombrix::ui::detail

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/last_error.h"
 #include "platform/ui/control_state.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -64,6 +67,8 @@ class WindowTable {
   WindowData* FindLocked(HWND hwnd);
   WindowData& AddLocked(std::unique_ptr<WindowData> window);  // assigns the handle
   std::unique_ptr<WindowData> RemoveLocked(HWND hwnd);
+  // The window's parent, or null for a top-level window (or a parent gone meanwhile).
+  WindowData* ParentLocked(const WindowData& window) { return window.parent ? FindLocked(window.parent) : nullptr; }
   const std::vector<HWND>& TopLevelsLocked() const { return topLevels_; }  // creation order
   bool AnyTopLevelCreatedLocked() const { return topLevelsEverCreated_ > 0; }
 
@@ -75,13 +80,37 @@ class WindowTable {
   int topLevelsEverCreated_ = 0;
 };
 
-// Reads or changes one window's state under the lock; returns `fallback` for an unknown handle.
-template <typename F, typename R>
-R WithWindow(HWND hwnd, R fallback, F&& action) {
+// What a window accessor does besides failing when the handle is unknown: nothing, or set the
+// thread's last error to ERROR_INVALID_WINDOW_HANDLE, as the public functions that take a handle do.
+enum class UnknownHandle { Ignore, Report };
+
+// The one way to read or change a window's state: runs `action(WindowData&)` under the table lock
+// and returns its result, or nullopt for an unknown handle (an action returning nothing gives true
+// for a known handle). An action that walks relatives uses WindowTable::Instance()'s *Locked
+// members; it must not call out (procedures, the view, SendMessage).
+template <typename F>
+auto WithWindow(HWND hwnd, UnknownHandle unknown, F&& action) {
+  using R = std::invoke_result_t<F&, WindowData&>;
+  using Result = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
   auto& table = WindowTable::Instance();
-  std::lock_guard lock(table.Mutex());
-  WindowData* w = table.FindLocked(hwnd);
-  return w ? action(*w) : fallback;
+  {
+    std::lock_guard lock(table.Mutex());
+    if (WindowData* w = table.FindLocked(hwnd)) {
+      if constexpr (std::is_void_v<R>) {
+        action(*w);
+        return Result{true};
+      } else {
+        return Result{action(*w)};
+      }
+    }
+  }
+  if (unknown == UnknownHandle::Report) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return Result{};
+}
+
+template <typename F>
+auto WithWindow(HWND hwnd, F&& action) {
+  return WithWindow(hwnd, UnknownHandle::Ignore, std::forward<F>(action));
 }
 
 // The control model of a window when it is of type T (under the lock), else null.
@@ -96,11 +125,15 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void NotifyParent(HWND control, WORD code);
 // Same thread: a direct call; another thread: sent through its queue.
 LRESULT SendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The window is known and belongs to the calling thread.
+bool OnOwnerThread(HWND hwnd);
 // The root of a window's parent chain.
 HWND RootWindowLocked(WindowTable& table, HWND hwnd);
 HWND RootWindow(HWND hwnd);
 // The window and its ancestors are enabled and visible.
 bool IsUsable(HWND hwnd);
+// A window text given as a possibly null string.
+inline std::u16string TextOf(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 // Changes the text without WM_SETTEXT (controls that keep their text in the window).
 void SetTextDirect(HWND hwnd, std::u16string text);
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/remote/postmsg/command_line.h"
-#include "platform/remote/postmsg/endpoints.h"
+#include "platform/remote/postmsg/endpoint_survey.h"
 
 namespace ombrix::remote::postmsg {
 

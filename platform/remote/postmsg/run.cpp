@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "platform/remote/postmsg/command_line.h"
-#include "platform/remote/postmsg/endpoints.h"
+#include "platform/remote/postmsg/endpoint_survey.h"
 #include "platform/remote/postmsg/resolve.h"
 #include "platform/remote/wire/socket_folder.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 
 namespace ombrix::ui::fltk {
@@ -19,7 +19,7 @@ CheckBoxWidget::CheckBoxWidget(HWND hwnd, ViewContext& context, bool radio)
   align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 }
 
-void CheckBoxWidget::Sync(const WindowState& state) {
+void CheckBoxWidget::Sync(const WindowSnapshot& state) {
   SetLabel(*this, LabelFromText(state.text));
   const int checked = SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_UNCHECKED ? 0 : 1;
   if (value() != checked) value(checked);

@@ -17,7 +17,7 @@ class CheckBoxWidget : public Fl_Light_Button, public ChildWidget {
  public:
   CheckBoxWidget(HWND hwnd, ViewContext& context, bool radio);
   Fl_Widget* AsWidget() override { return this; }
-  void Sync(const WindowState& state) override;
+  void Sync(const WindowSnapshot& state) override;
   int handle(int event) override;
 
  private:

@@ -2,11 +2,11 @@
 
 #include <FL/Fl_Widget.H>
 
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 
 namespace ombrix::ui::fltk {
 
-void ChildWidget::Place(const WindowState& state) {
+void ChildWidget::Place(const WindowSnapshot& state) {
   Fl_Widget* widget = AsWidget();
   if (widget->x() != state.x || widget->y() != state.y || widget->w() != state.width || widget->h() != state.height) {
     widget->resize(state.x, state.y, state.width, state.height);

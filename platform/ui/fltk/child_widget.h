@@ -11,16 +11,16 @@ class Fl_Widget;
 
 namespace ombrix::ui::fltk {
 
-struct WindowState;
+struct WindowSnapshot;
 
 class ChildWidget {
  public:
   virtual ~ChildWidget() = default;
   virtual Fl_Widget* AsWidget() = 0;
   // Geometry, visibility and enabled state; the default puts the widget at the window's rectangle.
-  virtual void Place(const WindowState& state);
+  virtual void Place(const WindowSnapshot& state);
   // The control's text and model (check state, items, range...), read from the core.
-  virtual void Sync(const WindowState& state) = 0;
+  virtual void Sync(const WindowSnapshot& state) = 0;
   // The group that holds the widgets of this window's own children; null for controls, whose
   // inner windows (if the core has any) are drawn by the control itself.
   virtual Fl_Group* ChildGroup() { return nullptr; }

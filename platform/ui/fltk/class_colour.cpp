@@ -1,6 +1,6 @@
 #include "platform/ui/fltk/class_colour.h"
 
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 
 namespace ombrix::ui::fltk {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/ui/fltk/edit_widget.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 
 namespace ombrix::ui::fltk {
@@ -73,7 +73,7 @@ ComboWidget::ComboWidget(HWND hwnd, ViewContext& context, bool editable)
   menu_.push_back(Fl_Menu_Item{});
 }
 
-void ComboWidget::Place(const WindowState& state) {
+void ComboWidget::Place(const WindowSnapshot& state) {
   ChildWidget::Place(state);
   // The window's height includes the dropped list; the closed box is one line high.
   const int height = std::min(state.height, kClosedComboHeight);
@@ -84,7 +84,7 @@ void ComboWidget::Place(const WindowState& state) {
   resize(state.x, state.y, state.width, height);
 }
 
-void ComboWidget::Sync(const WindowState& state) {
+void ComboWidget::Sync(const WindowSnapshot& state) {
   const LRESULT count = SendMessageW(hwnd_, CB_GETCOUNT, 0, 0);
   std::vector<std::u16string> items;
   for (int i = 0; i < count; ++i) items.push_back(ReadComboItem(hwnd_, i));

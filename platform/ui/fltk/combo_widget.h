@@ -22,8 +22,8 @@ class ComboWidget : public Fl_Group, public ChildWidget {
  public:
   ComboWidget(HWND hwnd, ViewContext& context, bool editable);
   Fl_Widget* AsWidget() override { return this; }
-  void Place(const WindowState& state) override;
-  void Sync(const WindowState& state) override;
+  void Place(const WindowSnapshot& state) override;
+  void Sync(const WindowSnapshot& state) override;
   Fl_Widget* FocusTarget() override;
   // Shows the list under the field and feeds the gestures it ends with. From a widget's handler.
   void DropList();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ui/fltk/label_text.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 
 namespace ombrix::ui::fltk {
@@ -154,12 +154,12 @@ CommandBarWidget::CommandBarWidget(HWND hwnd, ViewContext& context) : Fl_Group(0
   resizable(nullptr);
 }
 
-void CommandBarWidget::Place(const WindowState& state) {
+void CommandBarWidget::Place(const WindowSnapshot& state) {
   ChildWidget::Place(state);
   LayOut();
 }
 
-void CommandBarWidget::Sync(const WindowState&) {
+void CommandBarWidget::Sync(const WindowSnapshot&) {
   menuBar_->Refresh();
   const bool closeBox = CommandBarHasCloseBox(hwnd_);
   if (closeBox != (closeBox_->visible() != 0)) {

@@ -15,8 +15,8 @@ class CommandBarWidget : public Fl_Group, public ChildWidget {
  public:
   CommandBarWidget(HWND hwnd, ViewContext& context);
   Fl_Widget* AsWidget() override { return this; }
-  void Place(const WindowState& state) override;
-  void Sync(const WindowState& state) override;
+  void Place(const WindowSnapshot& state) override;
+  void Sync(const WindowSnapshot& state) override;
 
  private:
   class MenuBar;

@@ -13,10 +13,10 @@ std::string NoDisplayMessage(const char* display) {
   return "ombrix: OMBRIX_DISPLAY=x11 but no X display could be opened (" + why + ")";
 }
 
-_XDisplay* OpenDisplay(bool required) {
+_XDisplay* OpenDisplay(DisplayNeed need) {
   const char* name = std::getenv("DISPLAY");
   Display* display = (name == nullptr || *name == '\0') ? nullptr : XOpenDisplay(name);
-  if (display == nullptr && required) {
+  if (display == nullptr && need == DisplayNeed::Required) {
     std::fprintf(stderr, "%s\n", NoDisplayMessage(name).c_str());
     std::exit(1);
   }

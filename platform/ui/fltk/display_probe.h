@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/ui/core_hooks.h"
+
 struct _XDisplay;
 
 namespace ombrix::ui::fltk {
@@ -12,8 +14,8 @@ namespace ombrix::ui::fltk {
 // is the value of DISPLAY, or null when it is unset.
 std::string NoDisplayMessage(const char* display);
 
-// Opens the display named by DISPLAY. Null when it cannot be opened; with `required` it prints
+// Opens the display named by DISPLAY. Null when it cannot be opened; when it is required, it prints
 // NoDisplayMessage on stderr and exits with code 1 instead. Any thread.
-_XDisplay* OpenDisplay(bool required);
+_XDisplay* OpenDisplay(DisplayNeed need);
 
 }  // namespace ombrix::ui::fltk

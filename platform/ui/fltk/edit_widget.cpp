@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/ui/fltk/label_text.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 #include "platform/win/wstring.h"
 
@@ -20,7 +20,7 @@ EditWidget::EditWidget(HWND click, ViewContext& context) : Fl_Input(0, 0, 1, 1),
   when(FL_WHEN_NEVER);
 }
 
-void EditWidget::Sync(const WindowState& state) {
+void EditWidget::Sync(const WindowSnapshot& state) {
   type((state.style & ES_MULTILINE) ? FL_MULTILINE_INPUT : FL_NORMAL_INPUT);
   readonly((state.style & ES_READONLY) ? 1 : 0);
   const bool framed = (state.style & WS_BORDER) != 0 || (state.exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) != 0;

@@ -15,7 +15,7 @@ class EditWidget : public Fl_Input, public ChildWidget {
   // `click` is the window a click goes to: the edit itself, or the combo box it belongs to.
   EditWidget(HWND click, ViewContext& context);
   Fl_Widget* AsWidget() override { return this; }
-  void Sync(const WindowState& state) override;
+  void Sync(const WindowSnapshot& state) override;
   // Shows text and caret without reading a window (a combo box's field).
   void ShowText(const std::u16string& text, long caret);
   int handle(int event) override;

@@ -24,7 +24,7 @@
 #include "platform/ui/fltk/key_map.h"
 #include "platform/ui/fltk/top_window.h"
 #include "platform/ui/fltk/view_context.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 #include "platform/win/wstring.h"
 
@@ -194,8 +194,8 @@ void FltkView::QueueKey() {
 
 }  // namespace
 
-std::unique_ptr<IWindowView> CreateFltkView(bool required) {
-  Display* display = OpenDisplay(required);
+std::unique_ptr<IWindowView> CreateFltkView(DisplayNeed need) {
+  Display* display = OpenDisplay(need);
   if (display == nullptr) return nullptr;
   fl_open_display(display);  // FLTK uses the display opened here and never fails to open its own
   return std::make_unique<FltkView>();

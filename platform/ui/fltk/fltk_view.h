@@ -7,13 +7,15 @@
 
 #include <memory>
 
+#include "platform/ui/core_hooks.h"
 #include "platform/ui/view.h"
 
 namespace ombrix::ui::fltk {
 
 // Opens the X display named by DISPLAY and returns a view drawing on it. Without a display it
-// returns null; with `required` it instead prints one line on stderr and exits with code 1.
-// One FLTK view per process: FLTK's state is global. Destroy it on the thread that pumped it.
-std::unique_ptr<IWindowView> CreateFltkView(bool required);
+// returns null; when the display is required it instead prints one line on stderr and exits with
+// code 1. One FLTK view per process: FLTK's state is global. Destroy it on the thread that pumped
+// it. Installed into the core as its display view (a DisplayViewFactory).
+std::unique_ptr<IWindowView> CreateFltkView(DisplayNeed need);
 
 }  // namespace ombrix::ui::fltk

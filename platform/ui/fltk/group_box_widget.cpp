@@ -5,7 +5,7 @@
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/view_context.h"
 #include "platform/ui/fltk/widget_label.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 
 namespace ombrix::ui::fltk {
 
@@ -15,7 +15,7 @@ GroupBoxWidget::GroupBoxWidget() : Fl_Widget(0, 0, 1, 1) {
   set_flag(SHORTCUT_LABEL);
 }
 
-void GroupBoxWidget::Sync(const WindowState& state) { SetLabel(*this, LabelFromText(state.text)); }
+void GroupBoxWidget::Sync(const WindowSnapshot& state) { SetLabel(*this, LabelFromText(state.text)); }
 
 void GroupBoxWidget::draw() {
   const int top = y() + kUiFontSize / 2;

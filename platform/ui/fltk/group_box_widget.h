@@ -11,7 +11,7 @@ class GroupBoxWidget : public Fl_Widget, public ChildWidget {
  public:
   GroupBoxWidget();
   Fl_Widget* AsWidget() override { return this; }
-  void Sync(const WindowState& state) override;
+  void Sync(const WindowSnapshot& state) override;
   void draw() override;
 };
 

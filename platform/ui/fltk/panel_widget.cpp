@@ -1,7 +1,7 @@
 #include "platform/ui/fltk/panel_widget.h"
 
 #include "platform/ui/fltk/class_colour.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 
 namespace ombrix::ui::fltk {
 
@@ -11,7 +11,7 @@ PanelWidget::PanelWidget(HWND hwnd, ViewContext& context) : Fl_Group(0, 0, 1, 1)
   resizable(nullptr);
 }
 
-void PanelWidget::Sync(const WindowState& state) {
+void PanelWidget::Sync(const WindowSnapshot& state) {
   const Fl_Color inherited = parent() != nullptr ? parent()->color() : kDialogColor;
   const Fl_Color background = ClassBackground(state.hwnd, inherited);
   if (color() != background) {

@@ -14,7 +14,7 @@ class PanelWidget : public Fl_Group, public ChildWidget {
  public:
   PanelWidget(HWND hwnd, ViewContext& context);
   Fl_Widget* AsWidget() override { return this; }
-  void Sync(const WindowState& state) override;
+  void Sync(const WindowSnapshot& state) override;
   Fl_Group* ChildGroup() override { return this; }
   void draw() override;
 

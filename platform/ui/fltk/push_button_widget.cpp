@@ -4,7 +4,7 @@
 
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 
 namespace ombrix::ui::fltk {
@@ -19,7 +19,7 @@ PushButtonWidget::PushButtonWidget(HWND hwnd, ViewContext& context, bool isDefau
   callback(OnClick);
 }
 
-void PushButtonWidget::Sync(const WindowState& state) { SetLabel(*this, LabelFromText(state.text)); }
+void PushButtonWidget::Sync(const WindowSnapshot& state) { SetLabel(*this, LabelFromText(state.text)); }
 
 void PushButtonWidget::draw() {
   Fl_Button::draw();

@@ -12,7 +12,7 @@ class PushButtonWidget : public Fl_Button, public ChildWidget {
  public:
   PushButtonWidget(HWND hwnd, ViewContext& context, bool isDefault);
   Fl_Widget* AsWidget() override { return this; }
-  void Sync(const WindowState& state) override;
+  void Sync(const WindowSnapshot& state) override;
   void draw() override;
 
  private:

@@ -7,7 +7,7 @@
 
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 
 namespace ombrix::ui::fltk {
@@ -35,7 +35,7 @@ StaticWidget::StaticWidget(HWND hwnd, ViewContext& context, bool icon)
   labelcolor(kTextColor);
 }
 
-void StaticWidget::Sync(const WindowState& state) {
+void StaticWidget::Sync(const WindowSnapshot& state) {
   notify_ = (state.style & SS_NOTIFY) != 0;
   if (icon_) return;
   align(AlignFromStyle(state.style));

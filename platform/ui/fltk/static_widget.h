@@ -13,7 +13,7 @@ class StaticWidget : public Fl_Box, public ChildWidget {
  public:
   StaticWidget(HWND hwnd, ViewContext& context, bool icon);
   Fl_Widget* AsWidget() override { return this; }
-  void Sync(const WindowState& state) override;
+  void Sync(const WindowSnapshot& state) override;
   int handle(int event) override;
   void draw() override;
 

@@ -8,7 +8,7 @@
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_factory.h"
 #include "platform/ui/fltk/widget_label.h"
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 #include "platform/win/wstring.h"
 
@@ -59,7 +59,7 @@ Fl_Widget* TopWindow::WidgetOf(HWND child) const {
 }
 
 void TopWindow::Reconcile(const std::unordered_set<HWND>& destroyed) {
-  const WindowState state = ReadWindowState(hwnd_, POINT{0, 0});
+  const WindowSnapshot state = ReadWindowSnapshot(hwnd_, POINT{0, 0});
   enabled_ = state.enabled;
   SetLabel(*this, WideToUtf8(state.text));
   const int width = state.width > 0 ? state.width : 1;
@@ -91,7 +91,7 @@ void TopWindow::ReconcileChildren(HWND parent, Fl_Group& group, POINT origin,
                                   const std::unordered_set<HWND>& destroyed, std::unordered_set<HWND>& seen) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     if (destroyed.count(child) != 0) continue;
-    const WindowState state = ReadWindowState(child, origin);
+    const WindowSnapshot state = ReadWindowSnapshot(child, origin);
     Entry& entry = EntryFor(child, parent, ClassifyWindow(state.className, state.style), group);
     seen.insert(child);
     entry.child->Place(state);

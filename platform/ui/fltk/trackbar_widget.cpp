@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 
 namespace ombrix::ui::fltk {
@@ -21,7 +21,7 @@ TrackbarWidget::TrackbarWidget(HWND hwnd, ViewContext& context)
   callback(OnMoved);
 }
 
-void TrackbarWidget::Sync(const WindowState& state) {
+void TrackbarWidget::Sync(const WindowSnapshot& state) {
   type((state.style & TBS_VERT) ? FL_VERT_NICE_SLIDER : FL_HOR_NICE_SLIDER);
   if (parent() != nullptr) color(parent()->color());
   const auto low = static_cast<LONG>(SendMessageW(hwnd_, TBM_GETRANGEMIN, 0, 0));

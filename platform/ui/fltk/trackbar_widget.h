@@ -16,7 +16,7 @@ class TrackbarWidget : public Fl_Slider, public ChildWidget {
  public:
   TrackbarWidget(HWND hwnd, ViewContext& context);
   Fl_Widget* AsWidget() override { return this; }
-  void Sync(const WindowState& state) override;
+  void Sync(const WindowSnapshot& state) override;
   int handle(int event) override;
 
  private:

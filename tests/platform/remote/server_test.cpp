@@ -10,7 +10,7 @@
 #include <random>
 
 #include "fake_windows.h"
-#include "platform/remote/postmsg/endpoints.h"
+#include "platform/remote/postmsg/endpoint_survey.h"
 #include "platform/remote/wire/bytes.h"
 #include "temp_folder.h"
 

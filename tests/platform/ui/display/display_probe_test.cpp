@@ -34,7 +34,7 @@ TEST(DisplayProbe, WithoutDisplayTheViewIsNullWhenNotRequired) {
   for (const char* display : {static_cast<const char*>(nullptr), "", ":4711"}) {
     SCOPED_TRACE(display ? display : "(unset)");
     DisplayVariable variable(display);
-    EXPECT_EQ(CreateFltkView(false), nullptr);
+    EXPECT_EQ(CreateFltkView(DisplayNeed::Optional), nullptr);
   }
 }
 
@@ -43,13 +43,13 @@ TEST(DisplayProbeDeathTest, RequiredWithoutDisplayExitsWithOneClearLine) {
   EXPECT_EXIT(
       {
         unsetenv("DISPLAY");
-        CreateFltkView(true);
+        CreateFltkView(DisplayNeed::Required);
       },
       testing::ExitedWithCode(1), "^ombrix: OMBRIX_DISPLAY=x11 but no X display could be opened \\(DISPLAY is unset\\)\n$");
   EXPECT_EXIT(
       {
         setenv("DISPLAY", ":4711", 1);
-        CreateFltkView(true);
+        CreateFltkView(DisplayNeed::Required);
       },
       testing::ExitedWithCode(1), "\\(DISPLAY=:4711\\)");
 }

@@ -234,7 +234,7 @@ class FltkViewOnX : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (std::getenv("DISPLAY") == nullptr) return;
-    SetViewForTesting(CreateFltkView(true));
+    SetViewForTesting(CreateFltkView(DisplayNeed::Required));
     RegisterResources(kInstance, Resources());
     WNDCLASSW main{};
     main.style = CS_HREDRAW | CS_VREDRAW;

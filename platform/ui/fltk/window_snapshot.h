@@ -9,7 +9,7 @@
 
 namespace ombrix::ui::fltk {
 
-struct WindowState {
+struct WindowSnapshot {
   HWND hwnd = nullptr;
   std::u16string className;
   std::u16string text;
@@ -26,7 +26,7 @@ struct WindowState {
 };
 
 // `origin` is the screen position of the top-level window (0,0 when reading the top-level itself).
-WindowState ReadWindowState(HWND hwnd, POINT origin);
+WindowSnapshot ReadWindowSnapshot(HWND hwnd, POINT origin);
 std::u16string ReadWindowText(HWND hwnd);
 std::u16string ReadComboItem(HWND combo, int index);
 std::u16string ReadMenuText(HMENU menu, int position);

@@ -1,4 +1,4 @@
-#include "platform/ui/fltk/window_state.h"
+#include "platform/ui/fltk/window_snapshot.h"
 
 #include <vector>
 
@@ -36,8 +36,8 @@ std::u16string ReadMenuText(HMENU menu, int position) {
   return std::u16string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
 }
 
-WindowState ReadWindowState(HWND hwnd, POINT origin) {
-  WindowState state;
+WindowSnapshot ReadWindowSnapshot(HWND hwnd, POINT origin) {
+  WindowSnapshot state;
   state.hwnd = hwnd;
   WCHAR className[kClassNameCapacity] = {};
   GetClassNameW(hwnd, className, kClassNameCapacity);

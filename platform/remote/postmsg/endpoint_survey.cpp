@@ -1,4 +1,4 @@
-#include "platform/remote/postmsg/endpoints.h"
+#include "platform/remote/postmsg/endpoint_survey.h"
 
 #include <unistd.h>
 
