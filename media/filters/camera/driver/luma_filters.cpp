@@ -5,16 +5,27 @@
 namespace ombrix::media::camera {
 namespace {
 
-// One line of a box blur: out[i] = mean of in[i - radius .. i + radius], indexes clamped.
-void BlurLine(const std::uint8_t* in, std::ptrdiff_t inStep, std::uint8_t* out, std::ptrdiff_t outStep,
-              int count, int radius) {
-  const int window = 2 * radius + 1;
+// Division by the window as a multiply: sums stay below 256 * window, so 16 bits of fraction fit.
+struct WindowMean {
+  explicit WindowMean(int window) : reciprocal((65536u + window / 2) / window), half(static_cast<unsigned>(window / 2)) {}
+  std::uint8_t operator()(int sum) const {
+    return static_cast<std::uint8_t>(std::min(((static_cast<unsigned>(sum) + half) * reciprocal) >> 16, 255u));
+  }
+  unsigned reciprocal;
+  unsigned half;
+};
+
+// One row of a box blur: out[i] = mean of in[(i - radius .. i + radius) * inStep], edges repeated.
+void BlurRow(const std::uint8_t* in, int inStep, std::uint8_t* out, int count, int radius) {
+  const WindowMean mean(2 * radius + 1);
   auto at = [&](int i) { return static_cast<int>(in[std::clamp(i, 0, count - 1) * inStep]); };
   int sum = 0;
   for (int i = -radius; i <= radius; ++i) sum += at(i);
   for (int i = 0; i < count; ++i) {
-    out[i * outStep] = static_cast<std::uint8_t>((sum + window / 2) / window);
-    sum += at(i + radius + 1) - at(i - radius);
+    out[i] = mean(sum);
+    // Clamping is only needed near the ends; the middle reads straight.
+    const bool inside = i - radius >= 0 && i + radius + 1 < count;
+    sum += inside ? in[(i + radius + 1) * inStep] - in[(i - radius) * inStep] : at(i + radius + 1) - at(i - radius);
   }
 }
 
@@ -31,14 +42,25 @@ void LumaFilters::LoadLuma(ConstYuy2View view) {
 
 void LumaFilters::BoxBlur(Yuy2View view, int radius) {
   if (radius <= 0 || view.width <= 0 || view.height <= 0) return;
-  LoadLuma({view.data, view.width, view.height, view.stride});
-  rows_.resize(luma_.size());
-  for (int y = 0; y < view.height; ++y) {
-    const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * view.width;
-    BlurLine(luma_.data() + offset, 1, rows_.data() + offset, 1, view.width, radius);
+  const int w = view.width;
+  const int h = view.height;
+  rows_.resize(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) BlurRow(view.Row(y), 2, &rows_[static_cast<std::size_t>(y) * w], w, radius);
+  // Vertical pass row by row over running column sums, so memory is read in order.
+  auto row = [&](int y) { return &rows_[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w]; };
+  columnSums_.assign(static_cast<std::size_t>(w), 0);
+  for (int y = -radius; y <= radius; ++y) {
+    const std::uint8_t* r = row(y);
+    for (int x = 0; x < w; ++x) columnSums_[x] += r[x];
   }
-  for (int x = 0; x < view.width; ++x)
-    BlurLine(rows_.data() + x, view.width, view.data + 2 * x, view.stride, view.height, radius);
+  const WindowMean mean(2 * radius + 1);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* out = view.Row(y);
+    for (int x = 0; x < w; ++x) out[2 * x] = mean(columnSums_[x]);
+    const std::uint8_t* entering = row(y + radius + 1);
+    const std::uint8_t* leaving = row(y - radius);
+    for (int x = 0; x < w; ++x) columnSums_[x] += entering[x] - leaving[x];
+  }
 }
 
 void LumaFilters::Sharpen(Yuy2View view, int amount) {

@@ -24,6 +24,7 @@ class LumaFilters {
 
   std::vector<std::uint8_t> luma_;
   std::vector<std::uint8_t> rows_;
+  std::vector<int> columnSums_;
 };
 
 }  // namespace ombrix::media::camera

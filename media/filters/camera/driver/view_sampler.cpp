@@ -26,8 +26,26 @@ void CopyRows(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
     std::memcpy(out.Row(y), picture.Row(top + y) + 2 * left, static_cast<std::size_t>(out.width) * 2);
 }
 
+// Whether fixed-point scene position (sx, sy) lies in the picture; the pixel's offsets if so.
+struct ScenePixel {
+  bool inside;
+  const std::uint8_t* row;
+  int x;
+};
+
+ScenePixel Locate(const ConstYuy2View& picture, std::int32_t sx, std::int32_t sy) {
+  const int ix = sx >> kFixedShift;
+  const int iy = sy >> kFixedShift;
+  if (static_cast<unsigned>(ix) >= static_cast<unsigned>(picture.width) ||
+      static_cast<unsigned>(iy) >= static_cast<unsigned>(picture.height))
+    return {false, nullptr, 0};
+  return {true, picture.Row(iy), ix};
+}
+
+// Each output pair takes its two lumas from their own samples and its chroma from the first
+// sample's pair.
 void SampleRows(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
-  ConstYuy2View picture = scene.Picture();
+  const ConstYuy2View picture = scene.Picture();
   const double cosine = std::cos(view.angle) * view.scale;
   const double sine = std::sin(view.angle) * view.scale;
   const auto stepX = static_cast<std::int32_t>(cosine * kFixedOne);
@@ -37,21 +55,22 @@ void SampleRows(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
     const double dy = y + 0.5 - out.height / 2.0;
     auto sx = static_cast<std::int32_t>((view.centreX + dx * cosine - dy * sine) * kFixedOne);
     auto sy = static_cast<std::int32_t>((view.centreY + dx * sine + dy * cosine) * kFixedOne);
-    std::uint8_t* row = out.Row(y);
-    for (int x = 0; x < out.width; ++x, sx += stepX, sy += stepY) {
-      const int ix = sx >> kFixedShift;
-      const int iy = sy >> kFixedShift;
-      std::uint8_t* pixel = row + 2 * x;
-      if (static_cast<unsigned>(ix) >= static_cast<unsigned>(picture.width) ||
-          static_cast<unsigned>(iy) >= static_cast<unsigned>(picture.height)) {
+    std::uint8_t* pixel = out.Row(y);
+    for (int x = 0; x < out.width; x += 2, pixel += 4) {
+      const ScenePixel first = Locate(picture, sx, sy);
+      const ScenePixel second = Locate(picture, sx + stepX, sy + stepY);
+      sx += 2 * stepX;
+      sy += 2 * stepY;
+      if (first.inside) {
+        const std::uint8_t* pair = first.row + 4 * (first.x >> 1);
+        pixel[0] = first.row[2 * first.x];
+        pixel[1] = pair[1];
+        pixel[3] = pair[3];
+      } else {
         pixel[0] = kBlackYuv.y;
-        pixel[1] = 128;
-        continue;
+        pixel[1] = pixel[3] = 128;
       }
-      const std::uint8_t* source = picture.Row(iy);
-      pixel[0] = source[2 * ix];
-      // U on even output pixels, V on odd ones, each from the sampled pixel's pair.
-      pixel[1] = source[4 * (ix >> 1) + ((x & 1) ? 3 : 1)];
+      pixel[2] = second.inside ? second.row[2 * second.x] : kBlackYuv.y;
     }
   }
 }
