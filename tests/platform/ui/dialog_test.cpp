@@ -21,7 +21,7 @@ DialogTemplate PropertyRowTemplate() {
   t.cx = 291;
   t.cy = 142;
   t.caption = u"Camera Video  Properties";
-  t.fontName = u"Microsoft Sans Serif";
+  t.fontName = u"Sans Serif";
   t.pointSize = 8;
   t.items = {
       {u"STATIC", 0, u"Brightness", 0xFFFF, SS_LEFT | WS_VISIBLE, 0, 7, 13, 40, 8},
