@@ -3,6 +3,7 @@
 // Process-wide, thread-safe. Platform filters register at start; tests put their own factories
 // under the same CLSIDs with ScopedClassOverride. Factories are called without any registry lock
 // held, so a factory may itself create objects or register classes.
+// Lock order: platform/LOCKING.md ("class registry").
 #pragma once
 
 #include <functional>

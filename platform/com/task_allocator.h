@@ -3,6 +3,7 @@
 // Any thread. A block from CoTaskMemAlloc/Realloc is freed with CoTaskMemFree, by whoever owns it
 // at the time. Tests can make allocations fail to reach a caller's E_OUTOFMEMORY path, and can
 // count live blocks to prove nothing leaked.
+// Lock order: platform/LOCKING.md ("task allocator").
 #pragma once
 
 #include <climits>

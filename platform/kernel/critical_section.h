@@ -4,6 +4,7 @@
 // the CRITICAL_SECTION itself (no allocation), between InitializeCriticalSection and
 // DeleteCriticalSection. Any thread may use it; deleting it while another thread is inside is the
 // caller's error, as on the original platform.
+// Lock order: platform/LOCKING.md (critical sections come before every platform lock).
 #pragma once
 
 #include <mutex>

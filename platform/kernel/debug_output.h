@@ -3,6 +3,7 @@
 // Both write their text unchanged, UTF-8 encoded, to standard error; each call is one whole write,
 // never interleaved with another thread's, in the order the calls took the output lock. Neither
 // adds a line end. While a DebugOutputCapture is alive the writes go to it instead.
+// Lock order: platform/LOCKING.md ("debug output").
 #pragma once
 
 #include <mutex>

@@ -8,6 +8,7 @@
 // at first use from the OMBRIX_CAMERAS setting: "CAM1:" for the NULL camera driver ("null"), then
 // "CAM2:", "CAM3:"... for each /dev/videoN in numeric order ("v4l2"); "none" gives no camera.
 // Thread-safe; lock order: device manager, then the kernel's object lock.
+// Lock order: platform/LOCKING.md ("device manager").
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 //
 // A handle holds one shared reference to its object. Values count up and are never reused.
 // Thread-safe; the table's own lock is never held while an object is used or destroyed.
+// Lock order: platform/LOCKING.md ("handle table").
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 // waiting thread registers a Waiter on each object it waits on; a state change wakes the
 // registered waiters, which re-check under the lock (so an auto-reset event is taken by exactly
 // one of them). Objects live as long as a handle or a running thread holds a shared_ptr.
+// Lock order: platform/LOCKING.md ("kernel objects").
 #pragma once
 
 #include <chrono>

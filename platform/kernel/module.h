@@ -6,6 +6,7 @@
 // ("\hard disk\CameraGrabber.dll") from the device root folder (OMBRIX_DEVICE_ROOT), components
 // case-sensitive, "/" and "\" both separators, ".." refused. Loading a module again returns the
 // same handle and adds a reference; FreeLibrary drops one and unloads at zero. Thread-safe.
+// Lock order: platform/LOCKING.md ("module table").
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Internal to platform_kernel: process-wide names of kernel objects of one type (named events,
 // named queues). The table holds no reference: a name lives as long as its object. Thread-safe.
+// Lock order: platform/LOCKING.md ("named objects").
 #pragma once
 
 #include <map>

@@ -2,6 +2,7 @@
 //
 // A bad value prints one line on standard error (once per distinct value) and the default
 // applies. The Read* functions are the pure parsers behind them. Any thread.
+// Lock order: platform/LOCKING.md ("settings").
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The caller's trust level, as configured for the whole process (OMBRIX_TRUST, default fully
 // trusted). Any thread.
+// Lock order: platform/LOCKING.md ("settings").
 #pragma once
 
 #include <optional>

@@ -21,6 +21,7 @@
 // ERROR_MORE_DATA when a buffer is short (the required size is reported, the buffer untouched);
 // ERROR_INVALID_HANDLE for a handle that is not an open key; ERROR_INVALID_PARAMETER for a
 // malformed call (empty path component, required pointer missing, reserved argument set).
+// Lock order: platform/LOCKING.md ("registry").
 #pragma once
 
 #include <cstddef>

@@ -55,7 +55,7 @@ void Complain(const std::string& why) { std::fprintf(stderr, "ombrix: remote end
 
 std::unique_ptr<Endpoint> Open() {
   const std::filesystem::path folder = SocketFolder();
-  if (std::string problem = PrepareSocketFolder(folder, true); !problem.empty()) {
+  if (std::string problem = PrepareSocketFolder(folder, MissingFolder::Create); !problem.empty()) {
     Complain(problem);
     return nullptr;
   }

@@ -50,8 +50,12 @@ HWND FirstTabStop(HWND dialog) {
   return nullptr;
 }
 
+// A modal dialog runs its own message loop and is always shown; a modeless one only with WS_VISIBLE.
+enum class DialogMode { Modeless, Modal };
+
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
-                        bool modal) {
+                        DialogMode mode) {
+  const bool modal = mode == DialogMode::Modal;
   const SIZE base = ombrix::ui::DialogBaseUnits((t.style & DS_SETFONT) ? t.pointSize : kSystemFontPointSize);
   const RECT px = ombrix::ui::DialogUnitsToPixels(RECT{t.x, t.y, t.x + t.cx, t.y + t.cy}, base);
   POINT origin{0, 0};
@@ -117,7 +121,7 @@ INT_PTR Modal(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC p
   if (owner) owner = RootWindow(owner);
   const bool disableOwner = owner && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
-  HWND dialog = CreateFromTemplate(instance, *t, owner, proc, param, true);
+  HWND dialog = CreateFromTemplate(instance, *t, owner, proc, param, DialogMode::Modal);
   INT_PTR result = dialog ? RunModal(dialog, owner) : -1;
   if (disableOwner) EnableWindow(owner, TRUE);
   if (dialog && IsWindow(dialog)) DestroyWindow(dialog);
@@ -179,7 +183,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
 }
 
 HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC proc, LPARAM param) {
-  return dialogTemplate ? CreateFromTemplate(instance, *dialogTemplate, owner, proc, param, false) : nullptr;
+  return dialogTemplate ? CreateFromTemplate(instance, *dialogTemplate, owner, proc, param, DialogMode::Modeless) : nullptr;
 }
 
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {

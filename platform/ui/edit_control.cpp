@@ -38,11 +38,14 @@ WCHAR Cased(DWORD style, WCHAR ch) {
   return ch;
 }
 
-// Replaces the selection with `insert` under the lock, within the limit.
-Edit ReplaceSelectionLocked(WindowData& w, EditState& s, std::u16string_view insert, bool typed) {
+// Who changes the text: typing is held to the text limit, the program (EM_REPLACESEL) is not.
+enum class ChangedBy { User, Program };
+
+// Replaces the selection with `insert` under the lock.
+Edit ReplaceSelectionLocked(WindowData& w, EditState& s, std::u16string_view insert, ChangedBy by) {
   const size_t from = std::min({s.selStart, s.selEnd, w.text.size()});
   const size_t to = std::min(std::max(s.selStart, s.selEnd), w.text.size());
-  if (typed && !insert.empty() && w.text.size() - (to - from) + insert.size() > s.limit) return Edit::Full;
+  if (by == ChangedBy::User && !insert.empty() && w.text.size() - (to - from) + insert.size() > s.limit) return Edit::Full;
   if (from == to && insert.empty()) return Edit::Unchanged;
   w.text.replace(from, to - from, insert);
   s.selStart = s.selEnd = from + insert.size();
@@ -68,11 +71,11 @@ Edit TypeCharacter(HWND hwnd, WCHAR ch) {
     if (ch == 8) {  // backspace: the selection, or the character before the caret
       if (w.style & ES_READONLY) return Edit::Refused;
       if (s->selStart == s->selEnd && s->selEnd > 0) s->selStart = s->selEnd - 1;
-      return ReplaceSelectionLocked(w, *s, u"", true);
+      return ReplaceSelectionLocked(w, *s, u"", ChangedBy::User);
     }
     if (ch < 32 || !Accepts(w.style, ch)) return Edit::Refused;
     const WCHAR c = Cased(w.style, ch);
-    return ReplaceSelectionLocked(w, *s, std::u16string_view(&c, 1), true);
+    return ReplaceSelectionLocked(w, *s, std::u16string_view(&c, 1), ChangedBy::User);
   }).value_or(Edit::Refused);
 }
 
@@ -90,7 +93,7 @@ Edit KeyDown(HWND hwnd, UINT vk) {
       case VK_DELETE:
         if (w.style & ES_READONLY) return Edit::Unchanged;
         if (s->selStart == s->selEnd) s->selEnd = std::min(s->selEnd + 1, len);
-        return ReplaceSelectionLocked(w, *s, u"", false);
+        return ReplaceSelectionLocked(w, *s, u"", ChangedBy::User);
       default: return Edit::Unchanged;
     }
     s->selStart = caret;
@@ -173,7 +176,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_REPLACESEL: {
       auto* text = reinterpret_cast<LPCWSTR>(lParam);
       Edit r = static_cast<Edit>(WithEdit(hwnd, static_cast<LRESULT>(Edit::Refused), [&](WindowData& w, EditState& s) {
-        return static_cast<LRESULT>(ReplaceSelectionLocked(w, s, text ? text : u"", false));
+        return static_cast<LRESULT>(ReplaceSelectionLocked(w, s, text ? text : u"", ChangedBy::Program));
       }));
       Report(hwnd, r);
       return 0;

@@ -1,5 +1,5 @@
 // Internal: the frame store behind PresentFrame and LastPresentedFrame (platform/ui/view.h).
-// Any thread; its lock comes before the window table's (platform/LOCKING.md).
+// Any thread. Lock order: platform/LOCKING.md ("frame store", before the window table).
 #pragma once
 
 #include "platform/win/types.h"

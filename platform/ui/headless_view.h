@@ -1,5 +1,6 @@
 // The view without a display: draws nothing; PumpInput only waits for Wake or the time-out.
 // Lifetime: owned by the view selection (view.cpp). Wake may be called from any thread.
+// Lock order: platform/LOCKING.md ("view internals").
 #pragma once
 
 #include <condition_variable>

@@ -150,8 +150,8 @@ bool EnabledCommandLocked(HMENU handle, UINT commandId) {
 
 namespace ombrix::ui::detail {
 
-HMENU MenuFromResource(const std::vector<MenuItemResource>& items, bool popup) {
-  HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
+HMENU MenuFromResource(const std::vector<MenuItemResource>& items) {
+  HMENU menu = CreateMenu();
   AddResourceItems(menu, items);
   return menu;
 }

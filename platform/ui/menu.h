@@ -5,6 +5,7 @@
 // window (CreateWindowExW, the command bar) is destroyed with it. Choosing an item (see
 // ombrix::ui::input::ClickMenuItem) posts WM_COMMAND (low word the item ID, high word 0, lParam 0)
 // to the owner window. Any thread; a menu is normally used on its owner's thread.
+// Lock order: platform/LOCKING.md ("menu table").
 #pragma once
 
 #include "platform/win/types.h"

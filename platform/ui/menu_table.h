@@ -10,8 +10,8 @@
 
 namespace ombrix::ui::detail {
 
-// Builds a menu from a resource; the caller owns it.
-HMENU MenuFromResource(const std::vector<MenuItemResource>& items, bool popup);
+// Builds a menu bar from a resource; the caller owns it.
+HMENU MenuFromResource(const std::vector<MenuItemResource>& items);
 // True when an enabled item with this command exists (in an enabled popup chain).
 bool HasEnabledCommand(HMENU menu, UINT commandId);
 

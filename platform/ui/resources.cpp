@@ -167,7 +167,7 @@ HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return ombrix::ui::detail::MenuFromResource(menu->items, false);
+  return ombrix::ui::detail::MenuFromResource(menu->items);
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name) {

@@ -7,6 +7,7 @@
 // a loaded menu belongs to the caller (DestroyMenu) or to the window it is given to.
 // Every member has a default, so the structs take designated initializers with any member left
 // out. Any thread.
+// Lock order: platform/LOCKING.md ("resources").
 #pragma once
 
 #include <cstdint>

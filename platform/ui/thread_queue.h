@@ -4,6 +4,7 @@
 // thread ends (pending sends to it then complete with 0). Posting, sending and timer changes may
 // come from any thread and take the queue's own mutex; the per-thread input state (focus,
 // active window, key state, last message) is used only by the owning thread.
+// Lock order: platform/LOCKING.md ("queue registry, thread queue").
 #pragma once
 
 #include <atomic>

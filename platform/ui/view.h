@@ -8,6 +8,7 @@
 //
 // Threads: every member but Wake and PresentFrame is called on the thread that runs the view (the
 // thread whose GetMessageW first pumped it); Wake and PresentFrame may be called from any thread.
+// Lock order: platform/LOCKING.md ("view slot").
 #pragma once
 
 #include <cstdint>
@@ -46,8 +47,9 @@ class IWindowView {
   virtual void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) = 0;
 };
 
-// The view in use for this process, chosen from OMBRIX_DISPLAY the first time it is asked for.
-// Headless when no display is wanted or available. Never null.
+// The view in use for this process, chosen the first time it is asked for from OMBRIX_DISPLAY and
+// the installed display view (platform/ui/core_hooks.h). Headless when no display is wanted or
+// available, or when the program has no display view. Never null.
 IWindowView& CurrentView();
 
 // Tests may install their own view (null restores the choice from the setting).

@@ -3,6 +3,7 @@
 // The view thread is the first thread that creates a window or reads messages (until it ends or
 // the view is replaced). A change made on another thread is queued and delivered by the view
 // thread's message loop; the view is woken for it. Any thread; no lock is held while the view runs.
+// Lock order: platform/LOCKING.md ("view notices").
 #pragma once
 
 #include "platform/win/types.h"

@@ -3,6 +3,7 @@
 // A class is looked up by name (case-insensitive) or by its atom. Entries are shared so that a
 // window keeps its class alive after UnregisterClassW. Any thread; one internal lock, never held
 // while calling out.
+// Lock order: platform/LOCKING.md ("window class registry").
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 // One process-wide mutex guards the whole table and every WindowData in it (control models
 // included). Hold it only to read or write state: never while calling a window procedure, the
 // view, or another lock that calls out. Handles are never reused.
+// Lock order: platform/LOCKING.md ("window table").
 #pragma once
 
 #include <cstdint>

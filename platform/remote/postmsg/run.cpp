@@ -47,7 +47,7 @@ std::optional<Survey> SurveyFolder(std::ostream& err) {
   if (std::filesystem::symlink_status(folder, ignored).type() == std::filesystem::file_type::not_found) {
     return Survey{};
   }
-  if (const std::string problem = PrepareSocketFolder(folder, false); !problem.empty()) {
+  if (const std::string problem = PrepareSocketFolder(folder, MissingFolder::Refuse); !problem.empty()) {
     err << "postmsg: " << problem << "\n";
     return std::nullopt;
   }

@@ -1,7 +1,7 @@
 // The request and reply of cross-process posting, and their strict, bounded codec.
 //
-// One connection carries one request frame and one reply frame (see frame.h). Layout, all
-// integers little-endian:
+// One connection carries one request frame and one reply frame (the framing is unix_socket.h's).
+// Layout, all integers little-endian:
 //
 //   request  u8 version (2), u8 operation
 //            List: nothing more

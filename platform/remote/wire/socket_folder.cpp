@@ -29,8 +29,8 @@ std::filesystem::path SocketFolder() {
   return base / ("ombrix-" + std::to_string(geteuid()));
 }
 
-std::string PrepareSocketFolder(const std::filesystem::path& folder, bool create) {
-  if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+std::string PrepareSocketFolder(const std::filesystem::path& folder, MissingFolder missing) {
+  if (missing == MissingFolder::Create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     return "cannot create " + folder.string() + ": " + std::strerror(errno);
   }
   struct stat info {};

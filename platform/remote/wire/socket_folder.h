@@ -18,9 +18,13 @@ namespace ombrix::remote {
 // folder that is unset, empty or relative counts as unset.
 std::filesystem::path SocketFolder();
 
-// Creates the folder (mode 0700) when it is missing and create is set, then checks it as above.
-// Returns an empty string when the folder may be used, otherwise the reason.
-std::string PrepareSocketFolder(const std::filesystem::path& folder, bool create);
+// What PrepareSocketFolder does with a missing folder: the server creates it (mode 0700), a client
+// has nothing to find there.
+enum class MissingFolder { Create, Refuse };
+
+// Creates the folder when asked to, then checks it as above. Returns an empty string when the
+// folder may be used, otherwise the reason.
+std::string PrepareSocketFolder(const std::filesystem::path& folder, MissingFolder missing);
 
 std::filesystem::path SocketPath(const std::filesystem::path& folder, pid_t pid);
 

@@ -3,6 +3,7 @@
 // Every visible top-level window is an FLTK window; its child windows are FLTK widgets at their
 // core geometry. Real input becomes calls of the input entry points, so the core stays the only
 // owner of window state. FLTK runs on the view thread only (the thread that pumps the view).
+// Lock order: platform/LOCKING.md ("view internals").
 #pragma once
 
 #include <memory>

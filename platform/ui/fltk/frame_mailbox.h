@@ -2,6 +2,7 @@
 //
 // Lifetime: owned by the view. Post may be called from any thread; TakeAll on the view thread.
 // A frame posted before the previous one of the same window was taken replaces it.
+// Lock order: platform/LOCKING.md ("view internals").
 #pragma once
 
 #include <memory>

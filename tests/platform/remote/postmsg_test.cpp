@@ -60,7 +60,7 @@ class RemotePostmsgTest : public ::testing::Test {
     if (saved) savedRuntime_ = saved;
     setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
     folder = SocketFolder();
-    ASSERT_EQ(PrepareSocketFolder(folder, true), "");
+    ASSERT_EQ(PrepareSocketFolder(folder, MissingFolder::Create), "");
     self = std::make_unique<FakeProcess>(folder, getpid());
     self->windows.AddTopLevel(0x10, "OMBRIX", "Ombrix");
     self->windows.AddTopLevel(0x20, "#32770", "Capture\tPin");

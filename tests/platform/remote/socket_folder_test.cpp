@@ -25,11 +25,11 @@ TEST(RemoteSocketFolder, CreatesAMissingFolderPrivate) {
   TempFolder temp;
   const auto folder = temp.path() / "ombrix-test";
   const mode_t old = umask(0);
-  const std::string problem = PrepareSocketFolder(folder, true);
+  const std::string problem = PrepareSocketFolder(folder, MissingFolder::Create);
   umask(old);
   EXPECT_EQ(problem, "");
   EXPECT_EQ(ModeOf(folder), 0700u);
-  EXPECT_EQ(PrepareSocketFolder(folder, true), "") << "an existing good folder is fine";
+  EXPECT_EQ(PrepareSocketFolder(folder, MissingFolder::Create), "") << "an existing good folder is fine";
 }
 
 TEST(RemoteSocketFolder, RefusesFoldersOthersCouldReach) {
@@ -56,10 +56,11 @@ TEST(RemoteSocketFolder, RefusesFoldersOthersCouldReach) {
       {missing, "No such file"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(PrepareSocketFolder(c.folder, c.folder != missing).find(c.expected), std::string::npos)
-        << c.folder << ": " << PrepareSocketFolder(c.folder, false);
+    const MissingFolder ifMissing = c.folder == missing ? MissingFolder::Refuse : MissingFolder::Create;
+    EXPECT_NE(PrepareSocketFolder(c.folder, ifMissing).find(c.expected), std::string::npos)
+        << c.folder << ": " << PrepareSocketFolder(c.folder, MissingFolder::Refuse);
   }
-  EXPECT_NE(PrepareSocketFolder(missing, false), "") << "not created when not asked to";
+  EXPECT_NE(PrepareSocketFolder(missing, MissingFolder::Refuse), "") << "not created when not asked to";
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
@@ -69,7 +70,7 @@ TEST(RemoteSocketFolder, RefusesAFolderOfAnotherUser) {
   const auto folder = temp.path() / "theirs";
   mkdir(folder.c_str(), 0700);
   ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-  EXPECT_NE(PrepareSocketFolder(folder, true).find("another user"), std::string::npos);
+  EXPECT_NE(PrepareSocketFolder(folder, MissingFolder::Create).find("another user"), std::string::npos);
 }
 
 TEST(RemoteSocketFolder, FollowsTheRuntimeFolderSetting) {
