@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 }
 
 namespace ombrix::media {
@@ -15,6 +18,13 @@ void ReportCodecError(const char* what, int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(error, text, sizeof text);
   std::fprintf(stderr, "ombrix wmv2 encoder: %s: %s (%d)\n", what, text, error);
+}
+
+// libavcodec's warnings (dct clipping on noisy pictures, rate-control notes) would come once a
+// frame on standard error, among the application's debug output; only its errors are kept.
+void QuietLibavWarnings() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
 HRESULT CodecResult(const char* what, int error) {
@@ -38,13 +48,17 @@ CodecContextPtr NewContext(const AVCodec& codec, const Wmv2Parameters& parameter
   return context;
 }
 
+bool GiveNewBuffer(AVFrame* frame, int width, int height) {
+  av_frame_unref(frame);
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = width;
+  frame->height = height;
+  return av_frame_get_buffer(frame, 0) >= 0;
+}
+
 FramePtr NewPicture(const Wmv2Parameters& parameters) {
   FramePtr frame(av_frame_alloc());
-  if (!frame) return nullptr;
-  frame->format = AV_PIX_FMT_YUV420P;
-  frame->width = parameters.width;
-  frame->height = parameters.height;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) return nullptr;
+  if (!frame || !GiveNewBuffer(frame.get(), parameters.width, parameters.height)) return nullptr;
   return frame;
 }
 
@@ -54,6 +68,7 @@ HRESULT Wmv2Encoder::Open(const Wmv2Format& format, std::unique_ptr<Wmv2Encoder>
   if (!out) return E_POINTER;
   const std::optional<Wmv2Parameters> parameters = Wmv2ParametersFor(format);
   if (!parameters) return E_INVALIDARG;
+  QuietLibavWarnings();
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMV2);
   if (!codec) return CodecResult("no WMV2 encoder in libavcodec", AVERROR_ENCODER_NOT_FOUND);
 
@@ -62,16 +77,18 @@ HRESULT Wmv2Encoder::Open(const Wmv2Format& format, std::unique_ptr<Wmv2Encoder>
   if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0) {
     return CodecResult("opening the codec", opened);
   }
-  FramePtr frame = NewPicture(*parameters);
+  FramePtr pictures[kPictures] = {NewPicture(*parameters), NewPicture(*parameters)};
   PacketPtr packet(av_packet_alloc());
-  if (!frame || !packet) return E_OUTOFMEMORY;
-  out->reset(new Wmv2Encoder(*parameters, std::move(context), std::move(frame), std::move(packet)));
+  if (!pictures[0] || !pictures[1] || !packet) return E_OUTOFMEMORY;
+  out->reset(new Wmv2Encoder(*parameters, std::move(context), pictures, std::move(packet)));
   return S_OK;
 }
 
-Wmv2Encoder::Wmv2Encoder(const Wmv2Parameters& parameters, CodecContextPtr context, FramePtr frame,
+Wmv2Encoder::Wmv2Encoder(const Wmv2Parameters& parameters, CodecContextPtr context, FramePtr pictures[kPictures],
                          PacketPtr packet)
-    : parameters_(parameters), context_(std::move(context)), frame_(std::move(frame)), packet_(std::move(packet)) {}
+    : parameters_(parameters), context_(std::move(context)), packet_(std::move(packet)) {
+  for (int i = 0; i < kPictures; ++i) pictures_[i] = std::move(pictures[i]);
+}
 
 Wmv2Encoder::~Wmv2Encoder() = default;
 
@@ -80,23 +97,33 @@ std::span<const std::uint8_t> Wmv2Encoder::extradata() const {
 }
 
 std::optional<Picture> Wmv2Encoder::PictureToFill() {
-  // The codec may still hold the last picture as a reference; this copies it away if so.
-  if (av_frame_make_writable(frame_.get()) < 0) return std::nullopt;
-  pictureFilled_ = true;
+  AVFrame* free = nullptr;
+  for (const FramePtr& picture : pictures_) {
+    if (av_frame_is_writable(picture.get())) {
+      free = picture.get();
+      break;
+    }
+  }
+  // Only if the codec ever held both: a fresh buffer, as the old contents are overwritten anyway.
+  if (!free) {
+    free = pictures_[0].get();
+    if (!GiveNewBuffer(free, parameters_.width, parameters_.height)) return std::nullopt;
+  }
+  filling_ = free;
   Picture picture;
   for (int plane = 0; plane < 3; ++plane) {
-    picture.planes[plane] = frame_->data[plane];
-    picture.strides[plane] = frame_->linesize[plane];
+    picture.planes[plane] = free->data[plane];
+    picture.strides[plane] = free->linesize[plane];
   }
   return picture;
 }
 
 HRESULT Wmv2Encoder::EncodePicture(REFERENCE_TIME streamTime, Wmv2Packet* out) {
   if (!out) return E_POINTER;
-  if (!pictureFilled_) return E_UNEXPECTED;
-  pictureFilled_ = false;
-  frame_->pts = nextFrameIndex_++;
-  if (const int sent = avcodec_send_frame(context_.get(), frame_.get()); sent < 0) {
+  if (!filling_) return E_UNEXPECTED;
+  AVFrame* picture = std::exchange(filling_, nullptr);
+  picture->pts = nextFrameIndex_++;
+  if (const int sent = avcodec_send_frame(context_.get(), picture); sent < 0) {
     return CodecResult("encoding a frame", sent);
   }
   return TakePacket(streamTime, out);

@@ -53,15 +53,20 @@ class Wmv2Encoder {
   HRESULT Encode(const ConstPicture& picture, REFERENCE_TIME streamTime, Wmv2Packet* out);
 
  private:
-  Wmv2Encoder(const Wmv2Parameters& parameters, CodecContextPtr context, FramePtr frame, PacketPtr packet);
+  // The codec keeps a reference to the picture it was given until the next one arrives, so two
+  // pictures take turns: the one to fill is always free, and no frame is copied or allocated.
+  static constexpr int kPictures = 2;
+
+  Wmv2Encoder(const Wmv2Parameters& parameters, CodecContextPtr context, FramePtr pictures[kPictures],
+              PacketPtr packet);
   HRESULT TakePacket(REFERENCE_TIME streamTime, Wmv2Packet* out);
 
   Wmv2Parameters parameters_;
   CodecContextPtr context_;
-  FramePtr frame_;     // the input picture, reused; made writable again before each fill
-  PacketPtr packet_;   // reused for every output
+  FramePtr pictures_[kPictures];
+  AVFrame* filling_ = nullptr;  // the picture handed out by PictureToFill, until it is encoded
+  PacketPtr packet_;            // reused for every output
   std::int64_t nextFrameIndex_ = 0;
-  bool pictureFilled_ = false;  // PictureToFill was called since the last encode
 };
 
 }  // namespace ombrix::media
