@@ -25,11 +25,11 @@ int SharpenAmount(const CameraSettings& settings) {
   return (settings[P::Sharpness] - row.defaultValue) * 256 / half;
 }
 
-void Stamp(Yuy2View view, FrameStamp stamp) {
-  WriteFrameStripe({view.data, view.width, view.height, view.stride, StripePixels::Yuy2}, stamp);
-}
-
 }  // namespace
+
+void StampFrame(Yuy2View frame, FrameStamp stamp) {
+  WriteFrameStripe({frame.data, frame.width, frame.height, frame.stride, StripePixels::Yuy2}, stamp);
+}
 
 FrameMaker::FrameMaker(int deviceIndex, int width, int height) : scene_(deviceIndex, width, height) {}
 
@@ -42,22 +42,23 @@ void FrameMaker::RefreshTables(const CameraSettings& settings) {
   haveTables_ = true;
 }
 
-void FrameMaker::MakeFrame(const CameraSettings& settings, FrameStamp stamp, Yuy2View out) {
+void FrameMaker::MakePicture(const CameraSettings& settings, std::uint32_t sequence, Yuy2View out) {
   RefreshTables(settings);
   SampleView(scene_, ViewFor(settings, Width(), Height()), out);
-  DrawMovingBall(out, stamp.sequence);
+  DrawMovingBall(out, sequence);
   filters_.BoxBlur(out, BlurRadius(settings, Height()));
   filters_.Sharpen(out, SharpenAmount(settings));
   ApplyTables(out, luma_, chroma_);
-  Stamp(out, stamp);
 }
 
-void FrameMaker::MakeStill(const CameraSettings& settings, FrameStamp stamp, ConstYuy2View frame, Yuy2View out) {
+void FrameMaker::MakeFrame(const CameraSettings& settings, FrameStamp stamp, Yuy2View out) {
+  MakePicture(settings, stamp.sequence, out);
+  StampFrame(out, stamp);
+}
+
+void FrameMaker::LightStill(const CameraSettings& settings, Yuy2View still) {
   RefreshTables(settings);
-  CopyPicture(frame, out);
-  if (flash_.identity) return;
-  ApplyTables(out, flash_, ChromaTable{});
-  Stamp(out, stamp);
+  ApplyTables(still, flash_, ChromaTable{});
 }
 
 }  // namespace ombrix::media::camera

@@ -1,8 +1,9 @@
 // FrameMaker: makes the NULL camera's YUY2 frames of one size for one device. Per frame it cuts
-// the view out of the pre-drawn scene, draws the moving ball, applies focus and sharpness, maps
-// the pixels through the property tables and writes the frame stripe last, so the stripe is
+// the view out of the pre-drawn scene, draws the moving ball, applies focus and sharpness and
+// maps the pixels through the property tables; the frame stripe is written last, so the stripe is
 // never touched by the properties. At the default settings this is about one copy of the frame.
-// Tables are rebuilt only when the settings differ from the previous frame's.
+// Tables are rebuilt only when the settings differ from the previous frame's. A picture may be
+// made once and stamped several times (each pin stamps its own copy).
 //
 // Lifetime: created when a size is first needed (drawing the scene then), kept while that size
 // is in use. Threads: one at a time (the streaming thread); it keeps scratch state.
@@ -27,11 +28,12 @@ class FrameMaker {
   int Height() const { return scene_.FrameHeight(); }
   std::size_t FrameBytes() const { return static_cast<std::size_t>(Width()) * Height() * 2; }
 
-  // Makes frame `stamp` into `out` (Width x Height).
+  // Makes the picture of frame number `sequence` into `out` (Width x Height), stripe excepted.
+  void MakePicture(const CameraSettings& settings, std::uint32_t sequence, Yuy2View out);
+  // MakePicture, then the stripe of `stamp`.
   void MakeFrame(const CameraSettings& settings, FrameStamp stamp, Yuy2View out);
-  // Makes the still that goes with a frame already made: the frame's picture lit by the flash,
-  // with the same stripe. `frame` and `out` are the maker's size and may not overlap.
-  void MakeStill(const CameraSettings& settings, FrameStamp stamp, ConstYuy2View frame, Yuy2View out);
+  // Lights a copy of a picture as the flash does for a still (nothing when the flash is off).
+  void LightStill(const CameraSettings& settings, Yuy2View still);
 
  private:
   void RefreshTables(const CameraSettings& settings);
@@ -44,5 +46,8 @@ class FrameMaker {
   ChromaTable chroma_;
   LumaTable flash_;
 };
+
+// Writes the frame stripe of `stamp` over the bottom of a YUY2 frame.
+void StampFrame(Yuy2View frame, FrameStamp stamp);
 
 }  // namespace ombrix::media::camera

@@ -42,7 +42,9 @@ inline Yuy2Buffer Frame(FrameMaker& maker, const CameraSettings& settings, std::
 inline Yuy2Buffer Still(FrameMaker& maker, const CameraSettings& settings, std::uint32_t sequence = 0) {
   const Yuy2Buffer frame = Frame(maker, settings, sequence);
   Yuy2Buffer still(maker.Width(), maker.Height());
-  maker.MakeStill(settings, {sequence, sequence * 333333ll}, frame.View(), still.View());
+  CopyPicture(frame.View(), still.View());
+  maker.LightStill(settings, still.View());
+  StampFrame(still.View(), {sequence, sequence * 333333ll});
   return still;
 }
 
