@@ -22,6 +22,15 @@ ComPtr<IReferenceClock> CreateGraphClock() {
   return clock;
 }
 
+// Connected pins hold each other; breaking the connections lets every filter go with its last
+// outside reference.
+void DisconnectPins(IBaseFilter* filter) {
+  for (const ComPtr<IPin>& pin : PinsOf(filter)) {
+    if (ComPtr<IPin> peer = PeerOf(pin.Get())) peer->Disconnect();
+    pin->Disconnect();
+  }
+}
+
 void LeaveGraph(IBaseFilter* filter) {
   filter->SetSyncSource(nullptr);
   filter->JoinFilterGraph(nullptr, nullptr);
@@ -46,7 +55,10 @@ FilterGraph::FilterGraph() : clock_(CreateGraphClock()) {}
 FilterGraph::~FilterGraph() {
   // Nobody else can reach the graph now; the filters may still, until they have left it.
   StopSerialized();
-  for (GraphFilterEntry& entry : filters_.TakeAll()) LeaveGraph(entry.filter.Get());
+  for (GraphFilterEntry& entry : filters_.TakeAll()) {
+    DisconnectPins(entry.filter.Get());
+    LeaveGraph(entry.filter.Get());
+  }
 }
 
 std::vector<ComPtr<IBaseFilter>> FilterGraph::Filters() {

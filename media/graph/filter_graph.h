@@ -7,9 +7,9 @@
 //
 // Lifetime: reference counted. The graph holds a reference on each filter and on its clock; a
 // filter holds only a weak pointer back (JoinFilterGraph), so there is no cycle. When the last
-// reference goes the graph stops its filters, makes each leave (SetSyncSource and
-// JoinFilterGraph with null) and frees the events still queued; the filters stay usable by
-// whoever else holds them.
+// reference goes the graph stops its filters, disconnects their pins, makes each leave
+// (SetSyncSource and JoinFilterGraph with null) and frees the events still queued; the filters
+// stay usable by whoever else holds them.
 //
 // Clock: at creation the graph takes the clock the class registry gives for CLSID_SystemClock
 // (its own SystemClock when none is registered) and hands it to every filter it adds. Run gives

@@ -1,0 +1,121 @@
+// The graph's filter membership: names, lookup, enumeration, removal, the clock each filter gets,
+// and how filters leave when the graph goes.
+#include <string>
+
+#include "media/graph/graph_filter_list.h"
+#include "tests/media/graph/graph_fixture.h"
+
+namespace ombrix::media::testing {
+namespace {
+
+using FilterGraphMembership = GraphTest;
+
+TEST_F(FilterGraphMembership, TakenNamesGetANumberedSuffixAndStillSucceed) {
+  ComPtr<TestFilter> first = MakeFilter(ConverterSpec());
+  ComPtr<TestFilter> second = MakeFilter(ConverterSpec());
+  ComPtr<TestFilter> third = MakeFilter(ConverterSpec());
+  EXPECT_EQ(builder->AddFilter(first.Get(), u"Color Converter"), S_OK);
+  EXPECT_EQ(builder->AddFilter(second.Get(), u"Color Converter"), VFW_S_DUPLICATE_NAME);
+  EXPECT_EQ(builder->AddFilter(third.Get(), u"Color Converter"), VFW_S_DUPLICATE_NAME);
+
+  EXPECT_EQ(first->NameInGraph(), u"Color Converter");
+  EXPECT_EQ(second->NameInGraph(), u"Color Converter 0001");
+  EXPECT_EQ(third->NameInGraph(), u"Color Converter 0002");
+  EXPECT_EQ(Find(u"Color Converter 0001"), ComPtr<IBaseFilter>(second.Get()));
+}
+
+TEST(GraphFilterNames, ALongNameIsCutSoTheSuffixStillFits) {
+  GraphFilterList list;
+  std::u16string longName(200, u'x');
+  std::u16string first = list.UniqueName(longName.c_str());
+  EXPECT_EQ(first, std::u16string(MAX_FILTER_NAME - 1, u'x'));
+  list.Add(nullptr, first);
+  std::u16string second = list.UniqueName(longName.c_str());
+  EXPECT_EQ(second.size(), MAX_FILTER_NAME - 1);
+  EXPECT_EQ(second.substr(second.size() - 5), u" 0001");
+}
+
+TEST_F(FilterGraphMembership, AFilterCannotJoinTwice) {
+  ComPtr<TestFilter> filter = Add(RendererSpec(), u"Video Renderer");
+  EXPECT_EQ(builder->AddFilter(filter.Get(), u"Again"), E_INVALIDARG);
+  EXPECT_EQ(filter->NameInGraph(), u"Video Renderer");
+}
+
+TEST_F(FilterGraphMembership, FindFilterByNameFailsWithNotFoundAndANullFilter) {
+  Add(RendererSpec(), u"VideoRenderer");
+  IBaseFilter* sentinel = reinterpret_cast<IBaseFilter*>(0x1);
+  IBaseFilter* found = sentinel;
+  EXPECT_EQ(builder->FindFilterByName(u"Video Renderer", &found), VFW_E_NOT_FOUND);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(FilterGraphMembership, JoiningFilterGetsTheGraphWeaklyAndItsClock) {
+  ComPtr<TestFilter> a = Add(CameraSpec(), u"VideoCapture");
+  ComPtr<TestFilter> b = Add(RendererSpec(), u"VideoRenderer");
+  EXPECT_EQ(a->Graph(), static_cast<IFilterGraph*>(builder.Get()));
+  ASSERT_NE(a->Clock(), nullptr);
+  EXPECT_EQ(a->Clock(), b->Clock());
+}
+
+TEST_F(FilterGraphMembership, EnumFiltersListsThemInTheOrderAdded) {
+  ComPtr<TestFilter> a = Add(CameraSpec(), u"A");
+  ComPtr<TestFilter> b = Add(RendererSpec(), u"B");
+  ComPtr<IEnumFilters> enumerator;
+  ASSERT_EQ(builder->EnumFilters(enumerator.Put()), S_OK);
+  IBaseFilter* fetched[3] = {};
+  ULONG count = 0;
+  EXPECT_EQ(enumerator->Next(3, fetched, &count), S_FALSE);
+  ASSERT_EQ(count, 2u);
+  ComPtr<IBaseFilter> first, second;
+  first.Attach(fetched[0]);
+  second.Attach(fetched[1]);
+  EXPECT_EQ(first, ComPtr<IBaseFilter>(a.Get()));
+  EXPECT_EQ(second, ComPtr<IBaseFilter>(b.Get()));
+}
+
+TEST_F(FilterGraphMembership, RemoveFilterDisconnectsBothEndsAndLetsItLeave) {
+  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"Video Renderer");
+  ASSERT_EQ(builder->ConnectDirect(converter->Pin(1), renderer->Pin(0), nullptr), S_OK);
+
+  EXPECT_EQ(builder->RemoveFilter(renderer.Get()), S_OK);
+  EXPECT_EQ(renderer->Graph(), nullptr);
+  EXPECT_EQ(renderer->Clock(), nullptr);
+  EXPECT_EQ(renderer->Pin(0)->Peer(), nullptr);
+  EXPECT_EQ(converter->Pin(1)->Peer(), nullptr);
+  EXPECT_EQ(Find(u"Video Renderer"), nullptr);
+  EXPECT_EQ(builder->RemoveFilter(renderer.Get()), VFW_E_NOT_FOUND);
+}
+
+TEST_F(FilterGraphMembership, GraphChangesNeedAStoppedGraph) {
+  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"Video Renderer");
+  ASSERT_EQ(control->Run(), S_OK);
+  EXPECT_EQ(builder->ConnectDirect(converter->Pin(1), renderer->Pin(0), nullptr), VFW_E_NOT_STOPPED);
+  EXPECT_EQ(builder->Connect(converter->Pin(1), renderer->Pin(0)), VFW_E_NOT_STOPPED);
+  EXPECT_EQ(builder->RemoveFilter(renderer.Get()), VFW_E_NOT_STOPPED);
+  EXPECT_EQ(renderer->Pin(0)->Peer(), nullptr);
+}
+
+TEST_F(FilterGraphMembership, LastReleaseStopsDisconnectsAndLeavesFiltersTheApplicationStillHolds) {
+  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"Video Renderer");
+  ASSERT_EQ(builder->ConnectDirect(converter->Pin(1), renderer->Pin(0), nullptr), S_OK);
+  ASSERT_EQ(control->Run(), S_OK);
+  ComPtr<IPin> heldPin(converter->Pin(1));
+
+  ReleaseGraph();
+
+  for (TestFilter* filter : {converter.Get(), renderer.Get()}) {
+    EXPECT_EQ(filter->State(), State_Stopped);
+    EXPECT_EQ(filter->Graph(), nullptr);
+    EXPECT_EQ(filter->Clock(), nullptr);
+  }
+  EXPECT_EQ(converter->Pin(1)->Peer(), nullptr);
+  FILTER_INFO info{};
+  ASSERT_EQ(converter->QueryFilterInfo(&info), S_OK);
+  EXPECT_EQ(info.pGraph, nullptr);
+}
+
+}  // namespace
+}  // namespace ombrix::media::testing
