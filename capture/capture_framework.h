@@ -3,9 +3,10 @@
 // file-name patterns and numbers, the buffering statistics and the media event recorder.
 //
 // Lifetime: one process-wide instance, g_CaptureFramework, constructed after g_PropertyBag and
-// destroyed before it. The constructor loads the platform libraries of g_PreloadedLibraries and
-// the destructor unloads them. Idle after construction and after Cleanup (no COM, no graph, every
-// holder null); a new graph is built only after Cleanup.
+// destroyed before it. The constructor loads the platform libraries of g_PreloadedLibraries
+// (framework/preloaded_libraries.h) and the destructor unloads them. Idle after construction and
+// after Cleanup (no COM, no graph, every holder null); a new graph is built only after Cleanup.
+// The class's operations live in framework/, one file per behaviour.
 // Threads: every operation runs on the main window's thread, except that the recorder's worker
 // thread updates the six buffering statistics; every access to those holds m_csBufferingStats.
 // That lock is never held together with the recorder's.
@@ -14,8 +15,6 @@
 #include "capture/camera_device_list.h"
 #include "capture/component_flags.h"
 #include "capture/file_patterns.h"
-#include "capture/framework/gsm_audio_format.h"
-#include "capture/framework/preloaded_libraries.h"
 #include "capture/media_type_helpers.h"
 #include "events/media_event_recorder.h"
 #include "media/base/camera.h"

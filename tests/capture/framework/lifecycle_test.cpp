@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "capture/framework/gsm_audio_format.h"
+#include "capture/framework/preloaded_libraries.h"
 #include "platform/com/apartment.h"
 #include "platform/com/task_allocator.h"
 #include "platform/kernel/debug_output.h"
