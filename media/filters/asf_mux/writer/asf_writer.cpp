@@ -94,13 +94,6 @@ void AsfWriter::OnPacket(std::span<const std::uint8_t> packet) {
   failure_ = output_->Append(packet);
 }
 
-REFERENCE_TIME AsfWriter::ObjectDuration(const QueuedObject& object) const {
-  if (const auto* video = std::get_if<VideoStream>(&file_.streams[object.stream])) return video->frameInterval;
-  const DWORD bytesPerSecond = std::get<AudioStream>(file_.streams[object.stream]).format.nAvgBytesPerSec;
-  if (bytesPerSecond == 0) return 0;
-  return static_cast<REFERENCE_TIME>(object.data.size()) * kUnitsPerSecond / bytesPerSecond;
-}
-
 std::uint32_t AsfWriter::FileTimeMs(REFERENCE_TIME mediaTime) const {
   const REFERENCE_TIME limit = std::numeric_limits<std::uint32_t>::max() - file_.prerollMs;
   return static_cast<std::uint32_t>(std::min(mediaTime / kUnitsPerMs, limit)) + file_.prerollMs;
@@ -112,7 +105,7 @@ void AsfWriter::Packetise(const QueuedObject& object) {
   MediaObject media{static_cast<std::uint8_t>(object.stream + 1), presentationMs, lastSendMs_, object.keyFrame,
                     object.data};
   const ObjectPlacement placement = packetizer_.Add(media);
-  mediaEnd_ = std::max(mediaEnd_, object.time + ObjectDuration(object));
+  mediaEnd_ = std::max(mediaEnd_, object.time + MediaObjectDuration(file_.streams[object.stream], object.data.size()));
   if (object.stream != videoStream_) return;
   const REFERENCE_TIME fileTime = REFERENCE_TIME{presentationMs} * kUnitsPerMs;
   if (object.keyFrame) index_.AddKeyFrame(fileTime, placement);

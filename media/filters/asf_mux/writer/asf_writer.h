@@ -64,7 +64,6 @@ class AsfWriter final : private PacketSink {
   HRESULT WriteTrailer();
   // The failure that the current call caused, to be reported by it; S_OK otherwise.
   HRESULT NewFailure();
-  REFERENCE_TIME ObjectDuration(const QueuedObject& object) const;
   std::uint32_t FileTimeMs(REFERENCE_TIME mediaTime) const;
 
   const FileDescription file_;

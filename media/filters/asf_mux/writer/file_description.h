@@ -52,3 +52,11 @@ struct FileDescription {
 };
 
 }  // namespace ombrix::media::asf
+
+namespace ombrix::media::asf {
+
+// How long an object of `bytes` bytes lasts, in 100 ns: a video frame its frame interval, audio
+// its bytes at the stream's byte rate; 0 when the description does not say.
+REFERENCE_TIME MediaObjectDuration(const StreamDescription& stream, size_t bytes);
+
+}  // namespace ombrix::media::asf

@@ -1,0 +1,121 @@
+#include "media/filters/asf_mux/writer/asf_recording.h"
+
+#include "media/base/result_codes.h"
+#include "platform/kernel/host_path.h"
+
+namespace ombrix::media::asf {
+
+AsfRecording::AsfRecording(OpenOutput open) : open_(std::move(open)) {}
+
+// A file still open when the filter goes is completed, so its recording is not lost.
+AsfRecording::~AsfRecording() { Finish(); }
+
+HRESULT AsfRecording::AddCodecInfo(CodecEntry codec) {
+  std::lock_guard lock(mutex_);
+  codecs_.push_back(std::move(codec));
+  return S_OK;
+}
+
+HRESULT AsfRecording::AddAttribute(Attribute attribute, WORD* index) {
+  std::lock_guard lock(mutex_);
+  if (index) *index = static_cast<WORD>(attributes_.size());
+  attributes_.push_back(std::move(attribute));
+  return S_OK;
+}
+
+HRESULT AsfRecording::SetFileName(const WCHAR* name) {
+  if (!name) return E_POINTER;
+  if (!*name) return E_INVALIDARG;
+  std::lock_guard lock(mutex_);
+  if (writer_) return VFW_E_WRONG_STATE;
+  fileName_ = name;
+  fileFailed_ = false;
+  timeZero_.reset();
+  return S_OK;
+}
+
+std::u16string AsfRecording::FileName() const {
+  std::lock_guard lock(mutex_);
+  return fileName_;
+}
+
+HRESULT AsfRecording::SetStream(size_t slot, std::optional<StreamDescription> stream) {
+  if (slot >= kMaxInputs) return E_INVALIDARG;
+  std::lock_guard lock(mutex_);
+  if (writer_ || fileFailed_) return VFW_E_WRONG_STATE;
+  if (inputs_.size() <= slot) inputs_.resize(slot + 1);
+  inputs_[slot] = std::move(stream);
+  return S_OK;
+}
+
+bool AsfRecording::IsFileOpen() const {
+  std::lock_guard lock(mutex_);
+  return writer_ != nullptr;
+}
+
+std::optional<size_t> AsfRecording::WriterStreamLocked(size_t slot) const {
+  if (slot >= inputs_.size() || !inputs_[slot]) return std::nullopt;
+  size_t index = 0;
+  for (size_t i = 0; i < slot; ++i)
+    if (inputs_[i]) ++index;
+  return index;
+}
+
+HRESULT AsfRecording::ReportLocked(HRESULT hr) {
+  if (FAILED(hr)) {
+    fileFailed_ = true;
+    writer_.reset();  // closes the file; what was written whole stays readable
+  }
+  return hr;
+}
+
+HRESULT AsfRecording::OpenFileLocked() {
+  FileDescription file;
+  for (const auto& input : inputs_)
+    if (input) file.streams.push_back(*input);
+  file.codecs = codecs_;
+  file.attributes = attributes_;
+  if (!IsWritableDescription(file)) return E_INVALIDARG;
+  std::unique_ptr<ByteOutput> output;
+  if (HRESULT hr = open_(kernel::HostPathFromWide(fileName_), &output); FAILED(hr)) return hr;
+  if (HRESULT hr = AsfWriter::Start(std::move(file), std::move(output), &writer_); FAILED(hr)) return hr;
+  nextTime_.assign(inputs_.size(), 0);
+  return S_OK;
+}
+
+HRESULT AsfRecording::Receive(size_t slot, std::optional<REFERENCE_TIME> start, bool keyFrame,
+                              std::span<const std::uint8_t> data) {
+  std::lock_guard lock(mutex_);
+  const std::optional<size_t> stream = WriterStreamLocked(slot);
+  if (fileFailed_ || !stream || fileName_.empty() || data.empty()) return S_FALSE;
+  if (!writer_)
+    if (HRESULT hr = OpenFileLocked(); FAILED(hr)) return ReportLocked(hr);
+
+  const REFERENCE_TIME time = start.value_or(nextTime_[slot]);
+  if (!timeZero_) timeZero_ = time;
+  const StreamDescription& description = *inputs_[slot];
+  nextTime_[slot] = time + MediaObjectDuration(description, data.size());
+  // Every PCM block is a point a reader may start at.
+  const bool key = keyFrame || std::holds_alternative<AudioStream>(description);
+  HRESULT hr = writer_->Write(*stream, time - *timeZero_, key, data);
+  if (hr == E_INVALIDARG) return S_FALSE;  // that object alone is refused
+  return ReportLocked(hr);
+}
+
+HRESULT AsfRecording::EndOfStream(size_t slot) {
+  std::lock_guard lock(mutex_);
+  const std::optional<size_t> stream = WriterStreamLocked(slot);
+  if (!writer_ || !stream) return S_OK;
+  return ReportLocked(writer_->EndStream(*stream));
+}
+
+HRESULT AsfRecording::Finish() {
+  std::lock_guard lock(mutex_);
+  HRESULT hr = writer_ ? writer_->Finalise() : S_OK;
+  writer_.reset();
+  fileFailed_ = false;
+  timeZero_.reset();
+  return FAILED(hr) ? hr : S_OK;
+}
+
+}  // namespace ombrix::media::asf

@@ -1,0 +1,84 @@
+// AsfRecording: what the ASF multiplexer does with its samples, apart from the graph.
+//
+// It keeps what lasts for the filter's life: the codec entries and attributes given for the
+// header (applied to every file), the streams of the connected inputs, and the name of the next
+// file. No file is touched until a sample arrives: the first sample after Finish (or since
+// creation) opens the file under the current name, and its time becomes the file's zero. Finish
+// completes the file, so the next sample opens a new one.
+//
+// A failed open or write is returned once, by the call that met it, for the caller to report;
+// from then on that file's samples are dropped (S_FALSE) until Finish or a new file name.
+// Lifetime: owned by the filter. Threads: any; every method takes the recording's lock, and file
+// writes happen under it. Nothing is called out to under the lock: failures are returned.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "media/filters/asf_mux/writer/asf_writer.h"
+#include "media/filters/asf_mux/writer/file_output.h"
+
+namespace ombrix::media::asf {
+
+class AsfRecording {
+ public:
+  // Opens a file for writing; tests put a failing one in.
+  using OpenOutput = std::function<HRESULT(const std::filesystem::path&, std::unique_ptr<ByteOutput>*)>;
+  static constexpr size_t kMaxInputs = 127;
+
+  explicit AsfRecording(OpenOutput open = &FileOutput::Open);
+  ~AsfRecording();
+
+  // Header settings, stored in the order given. *index (optional) receives the attribute's
+  // position. S_OK.
+  HRESULT AddCodecInfo(CodecEntry codec);
+  HRESULT AddAttribute(Attribute attribute, WORD* index);
+
+  // Names the next file (after a failure, the next sample tries this one). S_OK; E_POINTER for
+  // null; E_INVALIDARG for an empty name; VFW_E_WRONG_STATE while a file is open (the name is
+  // then unchanged).
+  HRESULT SetFileName(const WCHAR* name);
+  std::u16string FileName() const;
+
+  // The stream behind input `slot`, or nothing once that input is disconnected. S_OK;
+  // E_INVALIDARG for a slot of kMaxInputs or more; VFW_E_WRONG_STATE while a file is open.
+  HRESULT SetStream(size_t slot, std::optional<StreamDescription> stream);
+
+  // A sample of input `slot`; `start` is its stream time (nothing: it follows the previous one).
+  // Results: S_OK written; S_FALSE dropped (no stream on that slot, no file name, or a failure
+  // earlier in this file); the open's or write's failure, once per file.
+  HRESULT Receive(size_t slot, std::optional<REFERENCE_TIME> start, bool keyFrame, std::span<const std::uint8_t> data);
+  // The input sends nothing more for now. S_OK, or a write failure once, as Receive.
+  HRESULT EndOfStream(size_t slot);
+  // Completes the open file, if any. S_OK, or its failure once, as Receive.
+  HRESULT Finish();
+
+  bool IsFileOpen() const;
+
+ private:
+  HRESULT OpenFileLocked();
+  // The writer's stream index for an input slot, if it has a stream.
+  std::optional<size_t> WriterStreamLocked(size_t slot) const;
+  HRESULT ReportLocked(HRESULT hr);
+
+  const OpenOutput open_;
+  mutable std::mutex mutex_;
+  std::vector<CodecEntry> codecs_;                      // guarded by mutex_
+  std::vector<Attribute> attributes_;                   // guarded by mutex_
+  std::vector<std::optional<StreamDescription>> inputs_;  // by slot; guarded by mutex_
+  std::u16string fileName_;                             // guarded by mutex_
+
+  // The open file; guarded by mutex_.
+  std::unique_ptr<AsfWriter> writer_;
+  bool fileFailed_ = false;               // the open or a write failed; reported already
+  std::optional<REFERENCE_TIME> timeZero_;  // stream time of the file's first sample
+  std::vector<REFERENCE_TIME> nextTime_;  // by slot: where a sample without a time goes
+};
+
+}  // namespace ombrix::media::asf
