@@ -54,13 +54,16 @@ std::vector<DeviceEntry> DefaultCameraTable() {
   return table;
 }
 
+// What a notification says of its device (DEVDETAIL's fAttached).
+enum class DeviceChange { Removed, Attached };
+
 // DEVDETAIL header followed by the terminated name; an empty name has no name bytes at all.
-std::vector<BYTE> Record(const GUID& deviceClass, std::u16string_view name, bool attached) {
+std::vector<BYTE> Record(const GUID& deviceClass, std::u16string_view name, DeviceChange change) {
   DWORD cbName = name.empty() ? 0 : static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR));
   std::vector<BYTE> bytes(DEVDETAIL_HEADER_SIZE + cbName, 0);
   DEVDETAIL header{};
   header.guidDevClass = deviceClass;
-  header.fAttached = attached ? TRUE : FALSE;
+  header.fAttached = change == DeviceChange::Attached ? TRUE : FALSE;
   header.cbName = cbName;
   std::memcpy(bytes.data(), &header, DEVDETAIL_HEADER_SIZE);
   if (cbName) std::memcpy(bytes.data() + DEVDETAIL_HEADER_SIZE, name.data(), name.size() * sizeof(WCHAR));
@@ -75,8 +78,8 @@ class NotificationObject final : public KernelObject {
   const GUID& deviceClass() const { return deviceClass_; }
 
   // Never blocks: a notification that does not fit now is dropped.
-  void Send(std::u16string_view name, bool attached) {
-    std::vector<BYTE> record = Record(deviceClass_, name, attached);
+  void Send(std::u16string_view name, DeviceChange change) {
+    std::vector<BYTE> record = Record(deviceClass_, name, change);
     DWORD error = queue_->Write(record.data(), static_cast<DWORD>(record.size()), 0, 0);
     if (error != ERROR_SUCCESS) {
       std::fprintf(stderr, "ombrix: device notification for \"%s\" dropped (error %u)\n",
@@ -103,7 +106,7 @@ class DeviceManager {
     auto subscription = std::make_shared<NotificationObject>(deviceClass, std::move(queue));
     std::lock_guard lock(mutex_);
     if (all)
-      for (const DeviceEntry& device : TableLocked(deviceClass)) subscription->Send(device.name, true);
+      for (const DeviceEntry& device : TableLocked(deviceClass)) subscription->Send(device.name, DeviceChange::Attached);
     // A handle closed with CloseHandle instead of StopDeviceNotifications leaves an expired entry.
     std::erase_if(subscribers_, [](const std::weak_ptr<NotificationObject>& s) { return s.expired(); });
     subscribers_.push_back(subscription);
@@ -140,10 +143,10 @@ class DeviceManager {
     tables_.clear();
   }
 
-  void Change(const GUID& deviceClass, std::u16string_view name, bool attached) {
+  void Change(const GUID& deviceClass, std::u16string_view name, DeviceChange change) {
     std::lock_guard lock(mutex_);
     std::vector<DeviceEntry>& table = TableLocked(deviceClass);
-    if (attached) {
+    if (change == DeviceChange::Attached) {
       table.push_back({std::u16string(name), ""});
     } else {
       auto it = std::find_if(table.begin(), table.end(), [&](const DeviceEntry& d) { return d.name == name; });
@@ -151,7 +154,7 @@ class DeviceManager {
     }
     for (const auto& weak : subscribers_) {
       auto subscriber = weak.lock();
-      if (subscriber && subscriber->deviceClass() == deviceClass) subscriber->Send(name, attached);
+      if (subscriber && subscriber->deviceClass() == deviceClass) subscriber->Send(name, change);
     }
   }
 
@@ -194,13 +197,13 @@ DeviceTableOverride::DeviceTableOverride(const GUID& deviceClass, std::vector<st
 DeviceTableOverride::~DeviceTableOverride() { DeviceManager::Instance().Replace(deviceClass_, std::move(saved_)); }
 
 void AnnounceDeviceArrival(const GUID& deviceClass, std::u16string_view name) {
-  DeviceManager::Instance().Change(deviceClass, name, true);
+  DeviceManager::Instance().Change(deviceClass, name, DeviceChange::Attached);
 }
 
 void ResetDeviceTables() { DeviceManager::Instance().Reset(); }
 
 void AnnounceDeviceRemoval(const GUID& deviceClass, std::u16string_view name) {
-  DeviceManager::Instance().Change(deviceClass, name, false);
+  DeviceManager::Instance().Change(deviceClass, name, DeviceChange::Removed);
 }
 
 }  // namespace testing

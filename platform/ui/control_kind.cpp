@@ -17,7 +17,7 @@ ControlKind KindOf(HWND hwnd) {
       {DefDlgProcW, ControlKind::Dialog},
   };
   // By class, so a subclassed control keeps its kind.
-  WNDPROC proc = WithWindow(hwnd, [](WindowData& w) { return w.cls->proc; }).value_or(static_cast<WNDPROC>(nullptr));
+  WNDPROC proc = WithWindow(hwnd, [](WindowData& w) { return w.cls->proc; }).value_or(nullptr);
   for (const Entry& e : kKinds) {
     if (e.proc == proc) return e.kind;
   }

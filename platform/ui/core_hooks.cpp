@@ -14,7 +14,9 @@ constinit std::atomic<FirstTopLevelWindowObserver> g_firstTopLevelObserver{nullp
 
 void InstallDisplayView(DisplayViewFactory factory) { g_displayView.store(factory); }
 
-void InstallFirstTopLevelWindowObserver(FirstTopLevelWindowObserver observer) { g_firstTopLevelObserver.store(observer); }
+void InstallFirstTopLevelWindowObserver(FirstTopLevelWindowObserver observer) {
+  g_firstTopLevelObserver.store(observer);
+}
 
 namespace detail {
 

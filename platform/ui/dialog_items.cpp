@@ -11,17 +11,16 @@
 using namespace ombrix::ui::detail;
 
 HWND GetDlgItem(HWND dialog, int id) {
-  auto& table = WindowTable::Instance();
-  std::lock_guard lock(table.Mutex());
-  WindowData* w = table.FindLocked(dialog);
-  if (w) {
-    for (HWND child : w->children) {
+  const auto item = WithWindow(dialog, UnknownHandle::Report, [&](WindowData& w) -> HWND {
+    auto& table = WindowTable::Instance();
+    for (HWND child : w.children) {
       WindowData* c = table.FindLocked(child);
       if (c && static_cast<int>(c->id) == id) return child;
     }
-  }
-  SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-  return nullptr;
+    return nullptr;
+  });
+  if (item && !*item) SetLastError(ERROR_INVALID_PARAMETER);
+  return item.value_or(nullptr);
 }
 
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {

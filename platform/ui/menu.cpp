@@ -316,5 +316,5 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
 }
 
 HMENU GetMenu(HWND hwnd) {
-  return WithWindow(hwnd, [](WindowData& w) { return w.parent ? nullptr : w.menu; }).value_or(static_cast<HMENU>(nullptr));
+  return WithWindow(hwnd, [](WindowData& w) { return w.parent ? nullptr : w.menu; }).value_or(nullptr);
 }

@@ -2,7 +2,6 @@
 #include "platform/ui/window.h"
 
 #include <chrono>
-#include <cstring>
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/thread.h"

@@ -1,6 +1,8 @@
 // Window data by index: styles, ID, procedure, user data, dialog slots and the class's extra bytes.
 #include <cstring>
+#include <optional>
 
+#include "platform/kernel/last_error.h"
 #include "platform/ui/view_notices.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_table.h"
@@ -9,8 +11,8 @@ using namespace ombrix::ui::detail;
 
 namespace {
 
-LONG_PTR ReadLocked(WindowData& w, int index, bool* ok) {
-  *ok = true;
+// The slot at `index`; nullopt for an index this window does not have.
+std::optional<LONG_PTR> ReadLocked(const WindowData& w, int index) {
   switch (index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(w.style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w.exStyle);
@@ -34,8 +36,7 @@ LONG_PTR ReadLocked(WindowData& w, int index, bool* ok) {
     std::memcpy(&v, w.extra.data() + index, sizeof v);
     return v;
   }
-  *ok = false;
-  return 0;
+  return std::nullopt;
 }
 
 bool WriteLocked(WindowData& w, int index, LONG_PTR value) {
@@ -66,38 +67,24 @@ bool WriteLocked(WindowData& w, int index, LONG_PTR value) {
 }  // namespace
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
-  auto& table = WindowTable::Instance();
-  std::lock_guard lock(table.Mutex());
-  WindowData* w = table.FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  bool ok;
-  LONG_PTR v = ReadLocked(*w, index, &ok);
-  if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
-  return v;
+  const auto slot = WithWindow(hwnd, UnknownHandle::Report, [&](WindowData& w) { return ReadLocked(w, index); });
+  if (!slot) return 0;
+  if (!*slot) SetLastError(ERROR_INVALID_PARAMETER);
+  return slot->value_or(0);
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  LONG_PTR previous = 0;
-  {
-    auto& table = WindowTable::Instance();
-    std::lock_guard lock(table.Mutex());
-    WindowData* w = table.FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    bool ok;
-    previous = ReadLocked(*w, index, &ok);
-    if (!ok || !WriteLocked(*w, index, value)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
+  const auto previous = WithWindow(hwnd, UnknownHandle::Report, [&](WindowData& w) {
+    const auto old = ReadLocked(w, index);
+    return old && WriteLocked(w, index, value) ? old : std::nullopt;
+  });
+  if (!previous) return 0;
+  if (!*previous) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
   }
   if (index == GWL_STYLE || index == GWL_EXSTYLE) NoticeChanged(hwnd);
-  return previous;
+  return **previous;
 }
 
 LONG GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrW(hwnd, index)); }

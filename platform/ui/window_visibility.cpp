@@ -51,7 +51,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
   struct Change {
     bool wasVisible, child;
   };
-  const auto c = WithWindow(hwnd, [&](WindowData& w) { return Change{ChangeStyle(w, WS_VISIBLE, show), w.parent != nullptr}; });
+  const auto c = WithWindow(hwnd, [&](WindowData& w) {
+    return Change{ChangeStyle(w, WS_VISIBLE, show), w.parent != nullptr};
+  });
   if (!c) return FALSE;
   if (c->wasVisible != show) {
     SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
