@@ -1,48 +1,37 @@
-// DeliveryQueue: a bounded queue of sample copies with its own delivery thread.
+// DeliveryQueue: a bounded first-in first-out queue of items with its own delivery thread.
 //
-// The producer (an upstream streaming thread) pushes a copy of each sample and never waits for
-// the consumer: when every slot is taken the sample is dropped and Push says so. The delivery
-// thread hands the samples to the deliverer in the order they were pushed, one at a time, and
-// reports each failed delivery back to it. Memory is flat: the slots are made once at Start and
-// their buffers are reused, growing only when a larger sample than any before arrives.
+// The producer (an upstream streaming thread) pushes items and never waits for the consumer: when
+// the queue is full the item is refused at once and Push says so. The delivery thread hands the
+// items to the deliverer in push order, one at a time, and reports each failed delivery back to
+// it. Memory is flat: the ring of items is made once at Start. An item is destroyed (for a sample,
+// returned to its pool) outside the queue's lock, once delivered or discarded.
 //
 // Lifetime: the deliverer is borrowed and must outlive the queue's running time; it is never
 // called once Stop has returned. Destruction stops the queue.
-// Threads: Push from one producer thread at a time; Start, Stop and Flush from any thread (they
-// are serialised among themselves), never from the delivery thread itself. The deliverer is
-// called on the delivery thread only, with no lock of the queue held.
+// Threads: Push from any thread; Start, Stop and Flush from any thread but the delivery thread
+// (they are serialised among themselves). The deliverer is called on the delivery thread only,
+// with no lock of the queue held.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <mutex>
-#include <span>
+#include <new>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/win/types.h"
 
 namespace ombrix::media {
 
-// What travels beside a sample's bytes; the meaning of the flags is the owner's.
-struct QueuedSampleInfo {
-  REFERENCE_TIME start = 0;
-  REFERENCE_TIME stop = 0;
-  std::uint32_t flags = 0;
-};
-
-struct QueuedSample {
-  std::vector<std::uint8_t> bytes;  // reused from sample to sample; only size() bytes are the sample's
-  QueuedSampleInfo info;
-};
-
+template <class Item>
 class QueueDeliverer {
  public:
-  // Hands one sample on; a failure result is reported back through DeliveryFailed. The sample is
-  // valid only during the call.
-  virtual HRESULT Deliver(const QueuedSample& sample) = 0;
-  virtual void DeliveryFailed(HRESULT result, const QueuedSample& sample) = 0;
+  // Hands one item on; a failure result is reported back through DeliveryFailed.
+  virtual HRESULT Deliver(Item& item) = 0;
+  virtual void DeliveryFailed(HRESULT result, const Item& item) = 0;
 
  protected:
   ~QueueDeliverer() = default;
@@ -50,55 +39,146 @@ class QueueDeliverer {
 
 enum class PushResult {
   Queued,
-  Full,          // every slot was taken: dropped
-  OutOfMemory,   // the slot could not grow to the sample's size: dropped
-  Discarded,     // not running, or stopped or flushed while the copy was made: not queued
+  Full,       // every place was taken: the item is dropped
+  Discarded,  // the queue is not running: the item is dropped
 };
 
+// Item: default-constructible and movable; a moved-from or default item holds nothing.
+template <class Item>
 class DeliveryQueue {
  public:
-  explicit DeliveryQueue(QueueDeliverer& deliverer);
-  ~DeliveryQueue();
+  explicit DeliveryQueue(QueueDeliverer<Item>& deliverer) : deliverer_(deliverer) {}
+  ~DeliveryQueue() { Stop(); }
   DeliveryQueue(const DeliveryQueue&) = delete;
   DeliveryQueue& operator=(const DeliveryQueue&) = delete;
 
-  // Makes `capacity` slots (a sample in delivery holds its slot until it is handed on), each with
-  // room for `bytesPerSample`, and starts the delivery thread. S_FALSE when already running (the
-  // arguments are then ignored); E_INVALIDARG for a capacity of 0; E_OUTOFMEMORY; E_FAIL when no
+  // Makes room for `capacity` waiting items and starts the delivery thread. S_FALSE when already
+  // running (the capacity is then unchanged); E_INVALIDARG for 0; E_OUTOFMEMORY; E_FAIL when no
   // thread can be started.
-  HRESULT Start(std::size_t capacity, std::size_t bytesPerSample);
-  // Discards what is waiting, waits for a delivery in progress and for a copy being made, and ends
-  // the thread. Idempotent.
+  HRESULT Start(std::size_t capacity);
+  // Discards what is waiting, waits for a delivery in progress and ends the thread. Idempotent.
   void Stop();
   // Discards what is waiting; a delivery in progress finishes. The queue keeps running.
   void Flush();
 
-  // Copies the sample into a free slot. Never waits for a delivery.
-  PushResult Push(std::span<const std::uint8_t> bytes, const QueuedSampleInfo& info);
+  // Never waits for a delivery. On any result but Queued the item is dropped.
+  PushResult Push(Item item);
 
  private:
   void DeliverUntilStopped();
-  // Waits for the next sample to deliver; false when the queue stops. Takes the ready slot.
-  bool WaitForReady(std::size_t* slot);
-  void ReleaseSlot(std::size_t slot);
-  void DiscardReadyLocked();
-  void ResetSlotsLocked(std::size_t capacity, std::size_t bytesPerSample);
+  // Waits for the next item; false when the queue stops.
+  bool WaitForNext(Item* item);
+  // Moves what is waiting out, for the caller to destroy without the lock.
+  std::vector<Item> TakeWaitingLocked();
 
-  QueueDeliverer& deliverer_;
+  QueueDeliverer<Item>& deliverer_;
   std::mutex control_;  // serialises Start, Stop and Flush; taken before mutex_
 
   std::mutex mutex_;    // guards everything below
   std::condition_variable changed_;
-  std::vector<QueuedSample> slots_;
-  std::vector<std::size_t> free_;    // idle slots (a stack)
-  std::vector<std::size_t> ready_;   // a ring of slots waiting for delivery, in push order
-  std::size_t readyHead_ = 0;
-  std::size_t readyCount_ = 0;
-  std::size_t copiesInProgress_ = 0;
-  std::uint64_t generation_ = 0;     // bumped by Flush and Stop: a copy begun before is not queued
+  std::vector<Item> ring_;  // waiting items from head_, count_ of them, in push order
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
   bool running_ = false;
   bool stopping_ = false;
   std::thread thread_;
 };
+
+template <class Item>
+HRESULT DeliveryQueue<Item>::Start(std::size_t capacity) {
+  if (capacity == 0) return E_INVALIDARG;
+  std::lock_guard control(control_);
+  {
+    std::lock_guard lock(mutex_);
+    if (running_) return S_FALSE;
+    try {
+      ring_.resize(capacity);  // only while stopped: nothing is waiting or in delivery
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    head_ = 0;
+    count_ = 0;
+    running_ = true;
+  }
+  try {
+    thread_ = std::thread([this] { DeliverUntilStopped(); });
+  } catch (const std::system_error&) {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+template <class Item>
+void DeliveryQueue<Item>::Stop() {
+  std::lock_guard control(control_);
+  std::vector<Item> discarded;
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+    stopping_ = true;
+    discarded = TakeWaitingLocked();
+  }
+  changed_.notify_all();
+  discarded.clear();
+  thread_.join();
+  std::lock_guard lock(mutex_);
+  running_ = false;
+  stopping_ = false;
+}
+
+template <class Item>
+void DeliveryQueue<Item>::Flush() {
+  std::lock_guard control(control_);
+  std::vector<Item> discarded;
+  std::lock_guard lock(mutex_);
+  discarded = TakeWaitingLocked();
+  // The lock goes before the items do (locals are destroyed in reverse order).
+}
+
+template <class Item>
+std::vector<Item> DeliveryQueue<Item>::TakeWaitingLocked() {
+  std::vector<Item> taken;
+  taken.reserve(count_);
+  for (; count_ > 0; --count_) {
+    taken.push_back(std::move(ring_[head_]));
+    ring_[head_] = Item{};
+    head_ = (head_ + 1) % ring_.size();
+  }
+  return taken;
+}
+
+template <class Item>
+PushResult DeliveryQueue<Item>::Push(Item item) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_ || stopping_) return PushResult::Discarded;
+    if (count_ == ring_.size()) return PushResult::Full;
+    ring_[(head_ + count_) % ring_.size()] = std::move(item);
+    ++count_;
+  }
+  changed_.notify_all();
+  return PushResult::Queued;
+}
+
+template <class Item>
+bool DeliveryQueue<Item>::WaitForNext(Item* item) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return stopping_ || count_ > 0; });
+  if (stopping_) return false;
+  *item = std::move(ring_[head_]);
+  ring_[head_] = Item{};
+  head_ = (head_ + 1) % ring_.size();
+  --count_;
+  return true;
+}
+
+template <class Item>
+void DeliveryQueue<Item>::DeliverUntilStopped() {
+  for (Item item; WaitForNext(&item); item = Item{}) {
+    if (const HRESULT result = deliverer_.Deliver(item); FAILED(result)) deliverer_.DeliveryFailed(result, item);
+  }
+}
 
 }  // namespace ombrix::media

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -14,30 +14,35 @@ namespace {
 
 constexpr auto kWait = std::chrono::seconds(10);
 
+// An item that says which it was; the shared token lets a test see whether the queue still
+// holds it (as it would hold a sample of a pool).
+struct Item {
+  int id = -1;
+  std::shared_ptr<int> token;
+};
+
 // Records what it is handed. Deliveries can be held at a gate, so a test can fill the queue
-// behind a delivery in progress; a chosen start time makes a delivery fail.
-class RecordingDeliverer : public QueueDeliverer {
+// behind a delivery in progress; a chosen id makes a delivery fail.
+class RecordingDeliverer : public QueueDeliverer<Item> {
  public:
-  HRESULT Deliver(const QueuedSample& sample) override {
+  HRESULT Deliver(Item& item) override {
     std::unique_lock lock(mutex_);
     entered_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return gateOpen_; });
-    delivered_.push_back(sample.info.start);
-    bytes_.push_back(sample.bytes);
-    buffers_.insert(sample.bytes.data());
+    delivered_.push_back(item.id);
     changed_.notify_all();
-    return sample.info.start == failingStart_ ? E_FAIL : S_OK;
+    return item.id == failingId_ ? E_FAIL : S_OK;
   }
-  void DeliveryFailed(HRESULT result, const QueuedSample& sample) override {
+  void DeliveryFailed(HRESULT result, const Item& item) override {
     std::lock_guard lock(mutex_);
-    failures_.push_back({result, sample.info.start});
+    failures_.push_back({result, item.id});
     changed_.notify_all();
   }
 
   void CloseGate() { SetGate(false); }
   void OpenGate() { SetGate(true); }
-  void FailAt(REFERENCE_TIME start) { failingStart_ = start; }
+  void FailAt(int id) { failingId_ = id; }
   // True once a delivery has begun (it may be waiting at the gate).
   bool WaitUntilEntered() {
     std::unique_lock lock(mutex_);
@@ -47,30 +52,18 @@ class RecordingDeliverer : public QueueDeliverer {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, kWait, [&] { return delivered_.size() >= count; });
   }
-  bool WaitForFailures(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kWait, [&] { return failures_.size() >= count; });
-  }
-  std::vector<REFERENCE_TIME> delivered() {
+  std::vector<int> delivered() {
     std::lock_guard lock(mutex_);
     return delivered_;
   }
 
   struct Failure {
     HRESULT result;
-    REFERENCE_TIME start;
+    int id;
   };
   std::vector<Failure> failures() {
     std::lock_guard lock(mutex_);
     return failures_;
-  }
-  std::vector<std::vector<std::uint8_t>> bytes() {
-    std::lock_guard lock(mutex_);
-    return bytes_;
-  }
-  std::size_t distinctBuffers() {
-    std::lock_guard lock(mutex_);
-    return buffers_.size();
   }
 
  private:
@@ -84,127 +77,113 @@ class RecordingDeliverer : public QueueDeliverer {
   std::condition_variable changed_;
   bool gateOpen_ = true;
   bool entered_ = false;
-  REFERENCE_TIME failingStart_ = -1;
-  std::vector<REFERENCE_TIME> delivered_;
-  std::vector<std::vector<std::uint8_t>> bytes_;
+  int failingId_ = -1;
+  std::vector<int> delivered_;
   std::vector<Failure> failures_;
-  std::set<const std::uint8_t*> buffers_;
 };
 
 class DeliveryQueueTest : public ::testing::Test {
  protected:
-  PushResult PushAt(REFERENCE_TIME start, std::size_t size = 16) {
-    std::vector<std::uint8_t> bytes(size, static_cast<std::uint8_t>(start));
-    return queue_.Push(bytes, QueuedSampleInfo{start, start + 1, 0});
-  }
-  // Starts a queue of `capacity` and pushes the first sample, which is then held at the gate.
+  PushResult Push(int id) { return queue_.Push(Item{id, token_}); }
+  // Starts a queue of `capacity` and pushes item 0, whose delivery is then held at the gate.
   void StartWithADeliveryHeld(std::size_t capacity) {
-    ASSERT_EQ(queue_.Start(capacity, 64), S_OK);
+    ASSERT_EQ(queue_.Start(capacity), S_OK);
     deliverer_.CloseGate();
-    ASSERT_EQ(PushAt(0), PushResult::Queued);
+    ASSERT_EQ(Push(0), PushResult::Queued);
     ASSERT_TRUE(deliverer_.WaitUntilEntered());
   }
+  // Items the queue (or a delivery) still holds.
+  long Held() const { return token_.use_count() - 1; }
 
+  std::shared_ptr<int> token_ = std::make_shared<int>(0);
   RecordingDeliverer deliverer_;
-  DeliveryQueue queue_{deliverer_};
+  DeliveryQueue<Item> queue_{deliverer_};
 };
 
-TEST_F(DeliveryQueueTest, DeliversEverySampleInPushOrderWithItsBytes) {
-  ASSERT_EQ(queue_.Start(4, 64), S_OK);
-  std::vector<REFERENCE_TIME> pushed;
-  for (REFERENCE_TIME start = 1; start <= 200; ++start) {
-    // A producer faster than the consumer finds the queue full now and then; what is queued
-    // must still arrive in order.
-    if (PushAt(start, static_cast<std::size_t>(start % 7) + 1) == PushResult::Queued) pushed.push_back(start);
+TEST_F(DeliveryQueueTest, DeliversEveryItemInPushOrder) {
+  ASSERT_EQ(queue_.Start(4), S_OK);
+  std::vector<int> queued;
+  // A producer faster than the consumer finds the queue full now and then; what is queued must
+  // still arrive in order.
+  for (int id = 1; id <= 500; ++id) {
+    if (Push(id) == PushResult::Queued) queued.push_back(id);
   }
-  ASSERT_TRUE(deliverer_.WaitForDeliveries(pushed.size()));
-  EXPECT_EQ(deliverer_.delivered(), pushed);
-  const auto bytes = deliverer_.bytes();
-  for (std::size_t i = 0; i < pushed.size(); ++i) {
-    EXPECT_EQ(bytes[i], std::vector<std::uint8_t>(static_cast<std::size_t>(pushed[i] % 7) + 1,
-                                                  static_cast<std::uint8_t>(pushed[i])));
-  }
+  ASSERT_TRUE(deliverer_.WaitForDeliveries(queued.size()));
+  EXPECT_EQ(deliverer_.delivered(), queued);
 }
 
-TEST_F(DeliveryQueueTest, DropsWhenFullWithoutWaitingAndRecoversOnceDrained) {
-  StartWithADeliveryHeld(3);
-  // The held delivery keeps its slot: two more fit.
-  EXPECT_EQ(PushAt(1), PushResult::Queued);
-  EXPECT_EQ(PushAt(2), PushResult::Queued);
-  EXPECT_EQ(PushAt(3), PushResult::Full);
-  EXPECT_EQ(PushAt(4), PushResult::Full);
+TEST_F(DeliveryQueueTest, RefusesWhenFullWithoutWaitingAndRecoversOnceDrained) {
+  StartWithADeliveryHeld(2);
+  // The held delivery has left the queue: two more fit.
+  EXPECT_EQ(Push(1), PushResult::Queued);
+  EXPECT_EQ(Push(2), PushResult::Queued);
+  EXPECT_EQ(Push(3), PushResult::Full);
+  EXPECT_EQ(Push(4), PushResult::Full);
+  EXPECT_EQ(Held(), 3);  // a refused item is not kept
   deliverer_.OpenGate();
   ASSERT_TRUE(deliverer_.WaitForDeliveries(3));
-  EXPECT_EQ(PushAt(5), PushResult::Queued);
+  EXPECT_EQ(Push(5), PushResult::Queued);
   ASSERT_TRUE(deliverer_.WaitForDeliveries(4));
-  EXPECT_EQ(deliverer_.delivered(), (std::vector<REFERENCE_TIME>{0, 1, 2, 5}));
+  EXPECT_EQ(deliverer_.delivered(), (std::vector<int>{0, 1, 2, 5}));
 }
 
 TEST_F(DeliveryQueueTest, ReportsAFailedDeliveryAndGoesOn) {
   deliverer_.FailAt(2);
-  ASSERT_EQ(queue_.Start(8, 64), S_OK);
-  for (REFERENCE_TIME start = 1; start <= 3; ++start) ASSERT_EQ(PushAt(start), PushResult::Queued);
+  ASSERT_EQ(queue_.Start(8), S_OK);
+  for (int id = 1; id <= 3; ++id) ASSERT_EQ(Push(id), PushResult::Queued);
   ASSERT_TRUE(deliverer_.WaitForDeliveries(3));
-  ASSERT_TRUE(deliverer_.WaitForFailures(1));
+  queue_.Stop();  // the report comes before the next delivery, so all are in once stopped
   const auto failures = deliverer_.failures();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].result, E_FAIL);
-  EXPECT_EQ(failures[0].start, 2);
-  EXPECT_EQ(deliverer_.delivered(), (std::vector<REFERENCE_TIME>{1, 2, 3}));
+  EXPECT_EQ(failures[0].id, 2);
+  EXPECT_EQ(deliverer_.delivered(), (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(DeliveryQueueTest, StopWaitsForTheDeliveryInProgressAndDiscardsTheRest) {
+TEST_F(DeliveryQueueTest, StopWaitsForTheDeliveryInProgressAndDropsTheRest) {
   StartWithADeliveryHeld(4);
-  ASSERT_EQ(PushAt(1), PushResult::Queued);
-  // The gate opens only once Stop has begun, which the queue shows by refusing new samples.
+  ASSERT_EQ(Push(1), PushResult::Queued);
+  // The gate opens only once Stop has begun, which the queue shows by refusing new items.
   std::thread opener([this] {
     const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (PushAt(99) != PushResult::Discarded && std::chrono::steady_clock::now() < deadline) {
+    while (Push(99) != PushResult::Discarded && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::yield();
     }
     deliverer_.OpenGate();
   });
   queue_.Stop();
   opener.join();
-  // Once Stop has returned the deliverer is never called again.
-  EXPECT_EQ(deliverer_.delivered(), (std::vector<REFERENCE_TIME>{0}));
-  EXPECT_EQ(PushAt(2), PushResult::Discarded);
+  // Once Stop has returned the deliverer is never called again, and nothing is held.
+  EXPECT_EQ(deliverer_.delivered(), (std::vector<int>{0}));
+  EXPECT_EQ(Held(), 0);
+  EXPECT_EQ(Push(2), PushResult::Discarded);
+  EXPECT_EQ(Held(), 0);
   queue_.Stop();  // idempotent
 }
 
-TEST_F(DeliveryQueueTest, FlushDiscardsWhatWaitsAndKeepsRunning) {
+TEST_F(DeliveryQueueTest, FlushDropsWhatWaitsAndKeepsRunning) {
   StartWithADeliveryHeld(4);
-  ASSERT_EQ(PushAt(1), PushResult::Queued);
-  ASSERT_EQ(PushAt(2), PushResult::Queued);
+  ASSERT_EQ(Push(1), PushResult::Queued);
+  ASSERT_EQ(Push(2), PushResult::Queued);
   queue_.Flush();
+  EXPECT_EQ(Held(), 1);  // only the delivery in progress
   deliverer_.OpenGate();
-  ASSERT_EQ(PushAt(3), PushResult::Queued);
+  ASSERT_EQ(Push(3), PushResult::Queued);
   ASSERT_TRUE(deliverer_.WaitForDeliveries(2));
-  EXPECT_EQ(deliverer_.delivered(), (std::vector<REFERENCE_TIME>{0, 3}));
+  EXPECT_EQ(deliverer_.delivered(), (std::vector<int>{0, 3}));
 }
 
 TEST_F(DeliveryQueueTest, RestartsWithANewCapacity) {
-  EXPECT_EQ(PushAt(0), PushResult::Discarded);  // never started
-  EXPECT_EQ(queue_.Start(0, 64), E_INVALIDARG);
-  ASSERT_EQ(queue_.Start(2, 64), S_OK);
-  EXPECT_EQ(queue_.Start(5, 64), S_FALSE);
+  EXPECT_EQ(Push(0), PushResult::Discarded);  // never started
+  EXPECT_EQ(queue_.Start(0), E_INVALIDARG);
+  ASSERT_EQ(queue_.Start(1), S_OK);
+  EXPECT_EQ(queue_.Start(5), S_FALSE);
   queue_.Stop();
   StartWithADeliveryHeld(5);
-  for (REFERENCE_TIME start = 1; start <= 4; ++start) EXPECT_EQ(PushAt(start), PushResult::Queued);
-  EXPECT_EQ(PushAt(5), PushResult::Full);
+  for (int id = 1; id <= 5; ++id) EXPECT_EQ(Push(id), PushResult::Queued);
+  EXPECT_EQ(Push(6), PushResult::Full);
   deliverer_.OpenGate();
-  ASSERT_TRUE(deliverer_.WaitForDeliveries(5));
-}
-
-// Flat memory: samples of one size travel in the same few buffers however many pass.
-TEST_F(DeliveryQueueTest, ReusesItsSlotBuffers) {
-  ASSERT_EQ(queue_.Start(3, 4096), S_OK);
-  std::size_t queued = 0;
-  for (REFERENCE_TIME start = 0; start < 300; ++start) {
-    if (PushAt(start, 4096) == PushResult::Queued) ++queued;
-  }
-  ASSERT_TRUE(deliverer_.WaitForDeliveries(queued));
-  EXPECT_LE(deliverer_.distinctBuffers(), 3u);
+  ASSERT_TRUE(deliverer_.WaitForDeliveries(6));
 }
 
 }  // namespace
