@@ -1,0 +1,57 @@
+// Fixture for the capture graph builder tests: a graph with a builder on it and doubles under every
+// class the builder creates (converter, default renderer, smart tee, buffering filter, mux).
+#pragma once
+
+#include "media/base/builder_filters.h"
+#include "media/base/camera.h"
+#include "media/base/renderer.h"
+#include "media/base/sinks.h"
+#include "media/graph/capture_graph_builder.h"
+#include "tests/media/graph/graph_fixture.h"
+
+namespace ombrix::media::testing {
+
+class BuilderTest : public GraphTest {
+ protected:
+  BuilderTest()
+      : converters(CLSID_Colour, ConverterSpec()),
+        renderers(CLSID_VideoRenderer, RendererSpec()),
+        tees(CLSID_SmartTee, SmartTeeSpec()),
+        bufferings(CLSID_BufferingFilter, BufferingSpec()),
+        muxes(CLSID_AsfMux, MuxSpec()) {
+    CreateCaptureGraphBuilder(IID_ICaptureGraphBuilder2, cgb.PutVoid());
+    cgb->SetFiltergraph(builder.Get());
+  }
+  ~BuilderTest() override { cgb.Reset(); }
+
+  std::vector<std::u16string> FilterNames() {
+    std::vector<std::u16string> names;
+    for (const ComPtr<IBaseFilter>& filter : Filters()) {
+      FILTER_INFO info{};
+      filter->QueryFilterInfo(&info);
+      ComPtr<IFilterGraph> graph;
+      graph.Attach(info.pGraph);
+      names.emplace_back(info.achName);
+    }
+    return names;
+  }
+  std::vector<ComPtr<IBaseFilter>> Filters() {
+    std::vector<ComPtr<IBaseFilter>> filters;
+    ComPtr<IEnumFilters> enumerator;
+    builder->EnumFilters(enumerator.Put());
+    IBaseFilter* filter = nullptr;
+    while (enumerator->Next(1, &filter, nullptr) == S_OK) {
+      ComPtr<IBaseFilter> held;
+      held.Attach(filter);
+      filters.push_back(held);
+    }
+    return filters;
+  }
+  // A test filter as RenderStream's source argument.
+  static IUnknown* Source(const ComPtr<TestFilter>& filter) { return static_cast<IBaseFilter*>(filter.Get()); }
+
+  FilterDouble converters, renderers, tees, bufferings, muxes;
+  ComPtr<ICaptureGraphBuilder2> cgb;
+};
+
+}  // namespace ombrix::media::testing
