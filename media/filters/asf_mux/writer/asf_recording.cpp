@@ -48,6 +48,11 @@ HRESULT AsfRecording::SetStream(size_t slot, std::optional<StreamDescription> st
   return S_OK;
 }
 
+void AsfRecording::BeginRun() {
+  std::lock_guard lock(mutex_);
+  running_ = true;
+}
+
 bool AsfRecording::IsFileOpen() const {
   std::lock_guard lock(mutex_);
   return writer_ != nullptr;
@@ -87,7 +92,7 @@ HRESULT AsfRecording::Receive(size_t slot, std::optional<REFERENCE_TIME> start, 
                               std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex_);
   const std::optional<size_t> stream = WriterStreamLocked(slot);
-  if (fileFailed_ || !stream || fileName_.empty() || data.empty()) return S_FALSE;
+  if (!running_ || fileFailed_ || !stream || fileName_.empty() || data.empty()) return S_FALSE;
   if (!writer_)
     if (HRESULT hr = OpenFileLocked(); FAILED(hr)) return ReportLocked(hr);
 
@@ -113,6 +118,7 @@ HRESULT AsfRecording::Finish() {
   std::lock_guard lock(mutex_);
   HRESULT hr = writer_ ? writer_->Finalise() : S_OK;
   writer_.reset();
+  running_ = false;
   fileFailed_ = false;
   timeZero_.reset();
   return FAILED(hr) ? hr : S_OK;

@@ -2,9 +2,10 @@
 //
 // It keeps what lasts for the filter's life: the codec entries and attributes given for the
 // header (applied to every file), the streams of the connected inputs, and the name of the next
-// file. No file is touched until a sample arrives: the first sample after Finish (or since
-// creation) opens the file under the current name, and its time becomes the file's zero. Finish
-// completes the file, so the next sample opens a new one.
+// file. Samples are taken between BeginRun and Finish only (the filter's stopped-to-paused and
+// stop), so a sample still in flight when the graph stops cannot reopen the file just completed.
+// No file is touched until a sample arrives: the first sample of a run opens the file under the
+// current name, and its time becomes the file's zero. Finish completes the file.
 //
 // A failed open or write is returned once, by the call that met it, for the caller to report;
 // from then on that file's samples are dropped (S_FALSE) until Finish or a new file name.
@@ -50,13 +51,17 @@ class AsfRecording {
   // E_INVALIDARG for a slot of kMaxInputs or more; VFW_E_WRONG_STATE while a file is open.
   HRESULT SetStream(size_t slot, std::optional<StreamDescription> stream);
 
+  // Samples are taken from now until Finish.
+  void BeginRun();
+
   // A sample of input `slot`; `start` is its stream time (nothing: it follows the previous one).
-  // Results: S_OK written; S_FALSE dropped (no stream on that slot, no file name, or a failure
-  // earlier in this file); the open's or write's failure, once per file.
+  // Results: S_OK written; S_FALSE dropped (not between BeginRun and Finish, no stream on that
+  // slot, no file name, or a failure earlier in this file); the open's or write's failure, once per file.
   HRESULT Receive(size_t slot, std::optional<REFERENCE_TIME> start, bool keyFrame, std::span<const std::uint8_t> data);
   // The input sends nothing more for now. S_OK, or a write failure once, as Receive.
   HRESULT EndOfStream(size_t slot);
-  // Completes the open file, if any. S_OK, or its failure once, as Receive.
+  // Completes the open file, if any, and takes no more samples. S_OK, or its failure once, as
+  // Receive.
   HRESULT Finish();
 
   bool IsFileOpen() const;
@@ -73,6 +78,7 @@ class AsfRecording {
   std::vector<Attribute> attributes_;                   // guarded by mutex_
   std::vector<std::optional<StreamDescription>> inputs_;  // by slot; guarded by mutex_
   std::u16string fileName_;                             // guarded by mutex_
+  bool running_ = false;                                // between BeginRun and Finish; guarded by mutex_
 
   // The open file; guarded by mutex_.
   std::unique_ptr<AsfWriter> writer_;

@@ -40,6 +40,7 @@ class AsfRecordingTest : public ::testing::Test {
     for (const Attribute& attribute : header.attributes) ASSERT_EQ(r.AddAttribute(attribute, nullptr), S_OK);
     ASSERT_EQ(r.SetStream(0, Video().stream), S_OK);
     ASSERT_EQ(r.SetStream(1, testing::PcmStream()), S_OK);
+    r.BeginRun();
   }
 
   std::u16string Name(const std::string& file) { return (dir / file).u16string(); }
@@ -67,6 +68,9 @@ TEST_F(AsfRecordingTest, NoFileUntilTheFirstSample) {
   EXPECT_FALSE(fs::exists(dir / "a.asf"));
   EXPECT_EQ(recording.Finish(), S_OK) << "a stop with no sample writes nothing";
   EXPECT_FALSE(fs::exists(dir / "a.asf"));
+  EXPECT_EQ(recording.Receive(0, 0, true, Video().frames[0].data), S_FALSE) << "stopped: a late sample is dropped";
+  EXPECT_FALSE(fs::exists(dir / "a.asf"));
+  recording.BeginRun();
   ASSERT_EQ(recording.Receive(0, 0, true, Video().frames[0].data), S_OK);
   EXPECT_TRUE(fs::exists(dir / "a.asf"));
   EXPECT_TRUE(recording.IsFileOpen());
@@ -79,6 +83,7 @@ TEST_F(AsfRecordingTest, EachFinishCompletesAFileWithTheHeaderSettings) {
   EXPECT_EQ(recording.FileName(), Name("one.asf"));
   ASSERT_EQ(recording.Finish(), S_OK);
   ASSERT_EQ(recording.SetFileName(Name("two.asf").c_str()), S_OK);
+  recording.BeginRun();
   ASSERT_EQ(FeedSecond(recording, 30 * kSecond), S_OK);
   ASSERT_EQ(recording.Finish(), S_OK);
   for (const char* file : {"one.asf", "two.asf"}) {
@@ -132,6 +137,7 @@ TEST_F(AsfRecordingTest, FailedOpenIsReturnedOnceAndANewNameTriesAgain) {
   EXPECT_EQ(recording.Receive(0, 1, false, Video().frames[1].data), S_FALSE);
   EXPECT_EQ(recording.Finish(), S_OK) << "nothing more to report";
   ASSERT_EQ(recording.SetFileName(Name("found.asf").c_str()), S_OK);
+  recording.BeginRun();
   EXPECT_EQ(recording.Receive(0, 0, true, Video().frames[0].data), S_OK);
   EXPECT_EQ(recording.Finish(), S_OK);
   EXPECT_TRUE(fs::exists(dir / "found.asf"));
