@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "media/base/property_set.h"
-#include "media/graph/media_type_record.h"
+#include "media/base/media_type.h"
 
 namespace ombrix::media {
 namespace {
@@ -19,7 +19,7 @@ bool ProposesMajorType(IPin* pin, const GUID& majorType) {
   AM_MEDIA_TYPE* type = nullptr;
   while (types->Next(1, &type, nullptr) == S_OK) {
     MediaTypeRecord record(type);
-    if (type && type->majortype == majorType) return true;
+    if (record && record->majortype == majorType) return true;
   }
   return false;
 }
@@ -89,7 +89,7 @@ std::optional<GUID> CategoryOf(IPin* pin) {
 bool CarriesMajorType(IPin* pin, const GUID& majorType) {
   AM_MEDIA_TYPE connected{};
   if (SUCCEEDED(pin->ConnectionMediaType(&connected))) {
-    FreeMediaTypeContents(connected);
+    FreeMediaType(connected);
     return connected.majortype == majorType;
   }
   return ProposesMajorType(pin, majorType);
