@@ -19,10 +19,7 @@ constexpr size_t kMaxCodecNameLength = std::numeric_limits<WORD>::max() - 1;
 
 }  // namespace
 
-AsfMuxFilter::AsfMuxFilter(asf::AsfRecording::OpenOutput open)
-    : FilterWithInterfaces(CLSID_AsfMux), recording_(std::move(open)) {
-  AddInput();
-}
+AsfMuxFilter::AsfMuxFilter() : FilterWithInterfaces(CLSID_AsfMux) { AddInput(); }
 
 void* AsfMuxFilter::FindInterface(REFIID riid) {
   if (riid == IID_IFileSinkFilter) return static_cast<IFileSinkFilter*>(this);

@@ -22,8 +22,7 @@ namespace ombrix::media {
 
 class AsfMuxFilter final : public FilterWithInterfaces<IFileSinkFilter, IWMHeaderInfo3> {
  public:
-  // open: how files are opened (tests put a failing output in).
-  explicit AsfMuxFilter(asf::AsfRecording::OpenOutput open = &asf::FileOutput::Open);
+  AsfMuxFilter();
 
   // IFileSinkFilter. SetFileName: S_OK; E_POINTER; E_INVALIDARG for an empty name;
   // VFW_E_WRONG_STATE while a file is open. mt is not used.
