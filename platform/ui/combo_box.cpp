@@ -147,19 +147,17 @@ bool Show(HWND hwnd, bool show) {
 
 // A user's choice: select, notify, and close an open list.
 bool UserSelect(HWND hwnd, int index) {
-  struct Outcome {
-    bool ok, wasDropped;
-  };
-  Outcome o = WithWindow(hwnd, [&](WindowData& w) {
-    auto* s = ControlLocked<ComboState>(w);
-    if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return Outcome{false, false};
-    SelectLocked(w, *s, index);
-    return Outcome{true, s->dropped};
-  }).value_or(Outcome{false, false});
-  if (!o.ok) return false;
+  // Whether the list was open; nullopt for no combo box or an index out of range.
+  const auto wasDropped = WithWindow(hwnd, [&](WindowData& w) -> std::optional<bool> {
+                            auto* s = ControlLocked<ComboState>(w);
+                            if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return std::nullopt;
+                            SelectLocked(w, *s, index);
+                            return s->dropped;
+                          }).value_or(std::nullopt);
+  if (!wasDropped) return false;
   NoticeChanged(hwnd);
   NotifyParent(hwnd, CBN_SELCHANGE);
-  if (o.wasDropped) {
+  if (*wasDropped) {
     NotifyParent(hwnd, CBN_SELENDOK);
     Show(hwnd, false);
   }
