@@ -20,15 +20,6 @@ Yuv YuvFromRgb(int r, int g, int b);
 
 inline constexpr Yuv kBlackYuv{16, 128, 128};
 
-struct Yuy2View {
-  std::uint8_t* data = nullptr;
-  int width = 0;
-  int height = 0;
-  std::ptrdiff_t stride = 0;  // bytes per row, at least 2 * width
-
-  std::uint8_t* Row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
-};
-
 struct ConstYuy2View {
   const std::uint8_t* data = nullptr;
   int width = 0;
@@ -36,6 +27,16 @@ struct ConstYuy2View {
   std::ptrdiff_t stride = 0;
 
   const std::uint8_t* Row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+};
+
+struct Yuy2View {
+  std::uint8_t* data = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t stride = 0;  // bytes per row, at least 2 * width
+
+  std::uint8_t* Row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+  operator ConstYuy2View() const { return {data, width, height, stride}; }
 };
 
 // A tightly packed YUY2 picture that owns its bytes. Not thread-safe; moved, not copied.

@@ -1,0 +1,184 @@
+#include "media/filters/camera/camera_pin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "media/base/base_filter.h"
+
+namespace ombrix::media::camera {
+namespace {
+
+struct RoleRow {
+  const char16_t* name;
+  const GUID* category;
+  OutputPinOptions::StreamControl streamControl;
+  SourceStream::BufferPolicy policy;
+  CapabilityList list;
+};
+
+using Control = OutputPinOptions::StreamControl;
+using Policy = SourceStream::BufferPolicy;
+
+// Preview and capture drop rather than stall; the still pin is outside stream control and waits
+// for a buffer, since a triggered still must not be lost.
+constexpr RoleRow kRoles[] = {
+    {u"Preview", &PIN_CATEGORY_PREVIEW, Control::On, Policy::DropWhenFull, CapabilityList::Streaming},
+    {u"Capture", &PIN_CATEGORY_CAPTURE, Control::On, Policy::DropWhenFull, CapabilityList::Streaming},
+    {u"Still", &PIN_CATEGORY_STILL, Control::Off, Policy::Wait, CapabilityList::Still},
+};
+
+const RoleRow& RowOf(CameraPinRole role) { return kRoles[static_cast<int>(role)]; }
+
+// Frames of every pin are numbered on one 30 fps time base, so pins at 15 and 30 fps and the
+// still pin meet on the same pictures.
+constexpr REFERENCE_TIME kSharedFrameInterval = 333333;
+// Enough buffers that a downstream holding one or two samples does not make preview or capture
+// drop.
+constexpr LONG kMinimumBuffers = 3;
+
+}  // namespace
+
+CameraPin::CameraPin(BaseFilter& filter, CameraPinRole role, SharedFrames& frames, DroppedFrames* dropped)
+    : SourceStream(filter, RowOf(role).name, {*RowOf(role).category, RowOf(role).streamControl}, RowOf(role).policy),
+      role_(role), frames_(frames), dropped_(dropped) {}
+
+CapabilityList CameraPin::List() const { return RowOf(role_).list; }
+
+void* CameraPin::FindInterface(REFIID riid) {
+  if (riid == IID_IAMStreamConfig) return static_cast<IAMStreamConfig*>(this);
+  return SourceStream::FindInterface(riid);
+}
+
+HRESULT CameraPin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
+  if (!MatchCapability(List(), mt)) return VFW_E_TYPE_NOT_ACCEPTED;
+  const MediaType chosen = PreferredType();
+  if (chosen.IsSet() && !MatchesPartialType(mt, chosen.Get())) return VFW_E_TYPE_NOT_ACCEPTED;
+  return S_OK;
+}
+
+HRESULT CameraPin::GetMediaType(int index, MediaType* out) {
+  MediaType chosen = PreferredType();
+  if (chosen.IsSet()) return index == 0 ? out->Set(chosen.Get()) : S_FALSE;
+  const auto capabilities = Capabilities(List());
+  if (index < 0 || static_cast<size_t>(index) >= capabilities.size()) return S_FALSE;
+  return MediaTypeOf(capabilities[index], out);
+}
+
+HRESULT CameraPin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
+  HRESULT hr = SourceStream::DecideBufferSize(props);
+  if (FAILED(hr)) return hr;
+  props.cBuffers = std::max(props.cBuffers, kMinimumBuffers);
+  return S_OK;
+}
+
+VideoCapability CameraPin::CurrentFormat() const {
+  const MediaType connection = ConnectionType();
+  if (connection.IsSet())
+    if (auto format = MatchCapability(List(), connection.Get())) return *format;
+  const MediaType chosen = PreferredType();
+  if (chosen.IsSet())
+    if (auto format = MatchCapability(List(), chosen.Get())) return *format;
+  return Capabilities(List()).front();
+}
+
+HRESULT CameraPin::SetFormat(AM_MEDIA_TYPE* mt) {
+  if (!mt) {
+    ClearPreferredType();
+    return S_OK;
+  }
+  const std::optional<VideoCapability> format = MatchCapability(List(), *mt);
+  if (!format) return VFW_E_INVALIDMEDIATYPE;
+  // Keep the capability's own type, not the caller's bytes (an interval of 0, stray rectangles).
+  MediaType canonical;
+  HRESULT hr = MediaTypeOf(*format, &canonical);
+  if (FAILED(hr)) return hr;
+  const MediaType connection = ConnectionType();
+  if (connection.IsSet() && !IsSameMediaType(connection.Get(), canonical.Get())) return VFW_E_ALREADY_CONNECTED;
+  return SetPreferredType(canonical.Get());
+}
+
+HRESULT CameraPin::GetFormat(AM_MEDIA_TYPE** mt) {
+  if (!mt) return E_POINTER;
+  MediaType current = ConnectionType();
+  if (!current.IsSet()) current = PreferredType();
+  if (!current.IsSet()) {
+    HRESULT hr = MediaTypeOf(Capabilities(List()).front(), &current);
+    if (FAILED(hr)) return hr;
+  }
+  *mt = current.CreateCopy();
+  return *mt ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CameraPin::GetNumberOfCapabilities(int* count, int* capsSize) {
+  if (!count || !capsSize) return E_POINTER;
+  *count = static_cast<int>(Capabilities(List()).size());
+  *capsSize = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+  return S_OK;
+}
+
+HRESULT CameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
+  if (!mt || !caps) return E_POINTER;
+  if (index < 0) return E_INVALIDARG;
+  const auto capabilities = Capabilities(List());
+  if (static_cast<size_t>(index) >= capabilities.size()) {
+    *mt = nullptr;
+    return S_FALSE;
+  }
+  MediaType type;
+  HRESULT hr = MediaTypeOf(capabilities[index], &type);
+  if (FAILED(hr)) return hr;
+  AM_MEDIA_TYPE* record = type.CreateCopy();
+  if (!record) return E_OUTOFMEMORY;
+  VIDEO_STREAM_CONFIG_CAPS filled;
+  FillConfigCaps(capabilities[index], &filled);
+  std::memcpy(caps, &filled, sizeof(filled));
+  *mt = record;
+  return S_OK;
+}
+
+HRESULT CameraPin::TriggerStill() {
+  if (role_ != CameraPinRole::Still) return E_INVALIDARG;
+  if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+  ++pendingStills_;
+  return S_OK;
+}
+
+bool CameraPin::TakePendingStill() {
+  int pending = pendingStills_.load();
+  while (pending > 0)
+    if (pendingStills_.compare_exchange_weak(pending, pending - 1)) return true;
+  return false;
+}
+
+HRESULT CameraPin::Active() {
+  streaming_ = CurrentFormat();
+  deliveredAtStart_ = FramesDelivered();
+  if (dropped_) dropped_->Reset();
+  return SourceStream::Active();
+}
+
+void CameraPin::Inactive() {
+  SourceStream::Inactive();
+  // A trigger not served before the stop is void: a still never comes out of a later run.
+  pendingStills_ = 0;
+}
+
+HRESULT CameraPin::FillSample(IMediaSample* sample, const Frame& frame) {
+  if (role_ == CameraPinRole::Still && !TakePendingStill()) return S_FALSE;
+  const VideoCapability& format = *streaming_;
+  BYTE* buffer = nullptr;
+  HRESULT hr = sample->GetPointer(&buffer);
+  if (FAILED(hr)) return hr;
+  const long bytes = FrameBytes(format);
+  if (sample->GetSize() < bytes) return VFW_E_BUFFER_OVERFLOW;
+  const std::int64_t shared = std::llround(static_cast<double>(frame.start) / kSharedFrameInterval);
+  frames_.CopyFrame(format, shared, {static_cast<std::uint32_t>(frame.index), frame.start},
+                    role_ == CameraPinRole::Still ? FrameUse::Still : FrameUse::Stream, buffer);
+  return sample->SetActualDataLength(bytes);
+}
+
+void CameraPin::OnFrameDropped(const Frame& frame) {
+  if (dropped_) dropped_->CountDropped(frame.index);
+}
+
+}  // namespace ombrix::media::camera

@@ -1,0 +1,79 @@
+// CameraPin: one output pin of the NULL camera (preview, capture or still). Each pin streams on
+// its own thread (SourceStream), so a downstream that blocks holds up only its own pin; preview and
+// capture drop a frame when downstream has no free buffer, the still pin waits for one.
+//
+// Frames: each pin copies the shared picture of the frame due at its sample's stream time and
+// stamps it with its own frame number (counting every frame made on the pin since it started
+// from stopped) and stream time. The still pin sends a frame only for a pending trigger, one per
+// trigger, lit by the flash.
+// Formats: IAMStreamConfig offers the pin's capabilities; SetFormat on an unconnected pin chooses
+// the only type the next connection may use; GetFormat gives the connection's type, else the
+// chosen one, else the first capability.
+//
+// Lifetime: owned by the filter (made at Load). Threads: IAMStreamConfig and TriggerStill from
+// any thread; FillSample and OnFrameDropped on the pin's streaming thread.
+#pragma once
+
+#include <atomic>
+#include <optional>
+
+#include "media/base/camera.h"
+#include "media/base/source_stream.h"
+#include "media/filters/camera/dropped_frames.h"
+#include "media/filters/camera/shared_frames.h"
+#include "media/filters/camera/video_capabilities.h"
+
+namespace ombrix::media::camera {
+
+enum class CameraPinRole { Preview, Capture, Still };
+
+class CameraPin final : public SourceStream, public IAMStreamConfig {
+ public:
+  // frames must outlive the pin; dropped (may be null) counts the frames this pin drops.
+  CameraPin(BaseFilter& filter, CameraPinRole role, SharedFrames& frames, DroppedFrames* dropped);
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return SourceStream::QueryInterface(riid, ppv); }
+  ULONG AddRef() override { return SourceStream::AddRef(); }
+  ULONG Release() override { return SourceStream::Release(); }
+
+  // IAMStreamConfig. Every call: E_POINTER for a null out pointer. SetFormat: S_OK; a null type
+  // drops the chosen one; VFW_E_INVALIDMEDIATYPE for a type that is no capability of this pin;
+  // VFW_E_ALREADY_CONNECTED for another type than the connection's. GetStreamCaps: S_FALSE with
+  // *mt null past the last capability; E_INVALIDARG for a negative index.
+  HRESULT SetFormat(AM_MEDIA_TYPE* mt) override;
+  HRESULT GetFormat(AM_MEDIA_TYPE** mt) override;
+  HRESULT GetNumberOfCapabilities(int* count, int* capsSize) override;
+  HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) override;
+
+  CameraPinRole Role() const { return role_; }
+  // The still pin sends one more frame. VFW_E_NOT_CONNECTED; E_INVALIDARG on another pin.
+  HRESULT TriggerStill();
+  // Frames delivered since the pin last started from stopped.
+  LONG DeliveredSinceStart() const { return static_cast<LONG>(FramesDelivered() - deliveredAtStart_.load()); }
+  // The format in use: the connection's, else the chosen one, else the first capability.
+  VideoCapability CurrentFormat() const;
+
+  HRESULT Active() override;
+  void Inactive() override;
+
+ protected:
+  void* FindInterface(REFIID riid) override;
+  HRESULT CheckMediaType(const AM_MEDIA_TYPE& mt) override;
+  HRESULT GetMediaType(int index, MediaType* out) override;
+  HRESULT DecideBufferSize(ALLOCATOR_PROPERTIES& props) override;
+  HRESULT FillSample(IMediaSample* sample, const Frame& frame) override;
+  void OnFrameDropped(const Frame& frame) override;
+
+ private:
+  CapabilityList List() const;
+  bool TakePendingStill();
+
+  const CameraPinRole role_;
+  SharedFrames& frames_;
+  DroppedFrames* const dropped_;
+  std::optional<VideoCapability> streaming_;  // the connection's format while active
+  std::atomic<int> pendingStills_{0};
+  std::atomic<LONGLONG> deliveredAtStart_{0};
+};
+
+}  // namespace ombrix::media::camera

@@ -1,0 +1,35 @@
+// DroppedFrames: what IAMDroppedFrames reports for the capture stream: frames delivered, frames
+// dropped because downstream had no free buffer, and the numbers of the most recent drops.
+// Reset when the filter starts streaming. Thread-safe (one lock, never held while calling out).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "platform/win/types.h"
+
+namespace ombrix::media::camera {
+
+class DroppedFrames {
+ public:
+  static constexpr std::size_t kHistory = 256;
+
+  void Reset();
+  void CountDelivered();
+  void CountDropped(std::int64_t frameNumber);
+
+  LONG Dropped() const;
+  LONG NotDropped() const;
+  // Copies up to `size` of the most recent dropped frame numbers, oldest first; *copied gets
+  // how many. E_POINTER for null outputs; E_INVALIDARG for a negative size.
+  HRESULT History(LONG size, LONG* frames, LONG* copied) const;
+
+ private:
+  mutable std::mutex lock_;
+  LONG dropped_ = 0;
+  LONG delivered_ = 0;
+  std::deque<LONG> recent_;
+};
+
+}  // namespace ombrix::media::camera

@@ -1,0 +1,32 @@
+#include "media/filters/camera/shared_frames.h"
+
+namespace ombrix::media::camera {
+
+SharedFrames::SharedFrames(int deviceIndex, const CameraProperties& properties)
+    : deviceIndex_(deviceIndex), properties_(properties) {}
+
+SharedFrames::Slot& SharedFrames::SlotForLocked(int width, int height) {
+  for (Slot& slot : slots_)
+    if (slot.maker->Width() == width && slot.maker->Height() == height) return slot;
+  Slot& slot = slots_.emplace_back();
+  slot.maker = std::make_unique<FrameMaker>(deviceIndex_, width, height);
+  slot.picture = Yuy2Buffer(width, height);
+  return slot;
+}
+
+void SharedFrames::CopyFrame(const VideoCapability& format, std::int64_t frameNumber, FrameStamp stamp, FrameUse use,
+                             std::uint8_t* out) {
+  const Yuy2View target{out, format.width, format.height, static_cast<std::ptrdiff_t>(format.width) * 2};
+  std::lock_guard guard(lock_);
+  Slot& slot = SlotForLocked(format.width, format.height);
+  const CameraSettings settings = properties_.Snapshot();
+  if (slot.frameNumber != frameNumber) {
+    slot.maker->MakePicture(settings, static_cast<std::uint32_t>(frameNumber), slot.picture.View());
+    slot.frameNumber = frameNumber;
+  }
+  CopyPicture(slot.picture.View(), target);
+  if (use == FrameUse::Still) slot.maker->LightStill(settings, target);
+  StampFrame(target, stamp);
+}
+
+}  // namespace ombrix::media::camera

@@ -1,0 +1,48 @@
+// SharedFrames: the pictures of the current frame, one per frame size in use, so that the pins
+// of one camera deliver the same frame. The first pin to ask for a frame number makes it (with
+// the property values of that moment); the others copy it. Each copy then gets the stripe of the
+// asking pin's own sample, and a still copy is lit by the flash first.
+//
+// Lifetime: owned by the camera filter; the scene of each size asked for is drawn once and kept.
+// Threads: the pins' streaming threads; one lock guards the pictures and is held while a
+// picture is made or copied (nothing outside the camera is called under it).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "media/filters/camera/driver/camera_properties.h"
+#include "media/filters/camera/driver/frame_maker.h"
+#include "media/filters/camera/video_capabilities.h"
+
+namespace ombrix::media::camera {
+
+enum class FrameUse { Stream, Still };
+
+class SharedFrames {
+ public:
+  // properties must outlive this object.
+  SharedFrames(int deviceIndex, const CameraProperties& properties);
+
+  // Writes frame `frameNumber` of the size of `format` into `out` (FrameBytes(format) bytes),
+  // stamped with `stamp`.
+  void CopyFrame(const VideoCapability& format, std::int64_t frameNumber, FrameStamp stamp, FrameUse use,
+                 std::uint8_t* out);
+
+ private:
+  struct Slot {
+    std::unique_ptr<FrameMaker> maker;
+    Yuy2Buffer picture;
+    std::int64_t frameNumber = -1;
+  };
+  Slot& SlotForLocked(int width, int height);
+
+  const int deviceIndex_;
+  const CameraProperties& properties_;
+  std::mutex lock_;
+  std::vector<Slot> slots_;  // guarded by lock_
+};
+
+}  // namespace ombrix::media::camera

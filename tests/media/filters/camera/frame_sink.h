@@ -1,0 +1,74 @@
+// FrameSink: a test filter with one YUY2 input pin that records what a camera pin delivers: each
+// sample's times, the stripe read back from its picture, and its picture's mean luma. It can hold
+// on to samples (so the sender runs out of buffers) or block in Receive (so the sender's thread
+// stalls) until told to let go; stopping lets go as well.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "media/base/base_filter.h"
+#include "media/base/input_pin.h"
+#include "media/filters/camera/stripe/frame_stripe.h"
+
+namespace ombrix::media::camera::testing {
+
+using namespace std::chrono_literals;
+inline constexpr auto kWait = 10s;  // bound of every wait for a streaming thread
+
+inline const CLSID CLSID_FrameSink = MakeGuid("{5E1B7C2A-3D4F-4A6B-9C8D-7E6F5A4B3C2D}");
+
+struct ReceivedFrame {
+  REFERENCE_TIME start;
+  REFERENCE_TIME stop;
+  int width;
+  int height;
+  StripeReading stripe;
+  double meanLuma;  // above the stripe
+};
+
+enum class SinkBehaviour { Accept, Hold, Block };
+
+class FrameSink final : public BaseFilter {
+ public:
+  FrameSink();
+
+  IPin* Input();
+  void SetBehaviour(SinkBehaviour behaviour);
+  // Lets go of held samples and a blocked Receive; later samples are taken as usual.
+  void LetGo();
+
+  std::vector<ReceivedFrame> Frames() const;
+  size_t Count() const;
+  // Waits until `count` frames have arrived; false after kWait.
+  bool WaitForCount(size_t count) const;
+  // Waits until a frame arrives whose mean luma satisfies `test`; false after kWait.
+  template <class Test>
+  bool WaitForFrame(Test test) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kWait, [&] {
+      for (const ReceivedFrame& frame : frames_)
+        if (test(frame)) return true;
+      return false;
+    });
+  }
+
+ protected:
+  void OnInactive() override { LetGo(); }
+
+ private:
+  class Pin;
+  HRESULT Record(IMediaSample* sample, int width, int height);
+
+  Pin* pin_ = nullptr;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  SinkBehaviour behaviour_ = SinkBehaviour::Accept;  // guarded by mutex_
+  bool lettingGo_ = false;                           // guarded by mutex_
+  std::vector<ComPtr<IMediaSample>> held_;           // guarded by mutex_
+  std::vector<ReceivedFrame> frames_;                // guarded by mutex_
+};
+
+}  // namespace ombrix::media::camera::testing
