@@ -11,7 +11,6 @@ namespace {
 constexpr std::uint32_t kBitmapHeaderSize = 40;
 constexpr std::uint16_t kVideoBitCount = 24;
 constexpr std::uint8_t kAudioSpreadSpan = 1;  // a larger span makes readers descramble PCM
-constexpr std::uint32_t kAudioSpreadDataSize = 8;
 constexpr std::uint16_t kHeaderExtensionReserved2 = 6;
 constexpr std::uint32_t kExtendedStreamSeekable = 0x02;
 
