@@ -3,8 +3,6 @@
 // failure sends while the graph keeps running.
 #include "media/filters/asf_mux/asf_mux_filter.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "media/base/builder_filters.h"
@@ -16,6 +14,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/task_allocator.h"
 #include "tests/media/filters/asf_mux/sending_source.h"
+#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
 
 namespace ombrix::media {
@@ -46,9 +45,6 @@ class AsfMuxFilterTest : public ::testing::Test {
     CreateFilterGraph(IID_IGraphBuilder, graph.PutVoid());
     control = Query<IMediaControl>(graph.Get(), IID_IMediaControl);
     events = Query<IMediaEvent>(graph.Get(), IID_IMediaEvent);
-    dir = fs::temp_directory_path() / ("asf-mux-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
     EXPECT_EQ(graph->AddFilter(MuxFilter(), u"ASF Mux"), S_OK);
   }
   ~AsfMuxFilterTest() override {
@@ -60,7 +56,6 @@ class AsfMuxFilterTest : public ::testing::Test {
     control.Reset();
     graph.Reset();
     CoUninitialize();
-    fs::remove_all(dir);
   }
 
   // A source of `type` added and connected to the mux's free input.
@@ -138,7 +133,7 @@ class AsfMuxFilterTest : public ::testing::Test {
   ComPtr<IMediaEvent> events;
   ComPtr<AsfMuxFilter> mux = MakeFilter<AsfMuxFilter>();
   ComPtr<SendingSource> video, audio;
-  fs::path dir;
+  asf::testing::ScratchFolder dir;
 };
 
 TEST_F(AsfMuxFilterTest, AFreeInputAppearsWheneverAllAreConnected) {
@@ -214,7 +209,7 @@ TEST_F(AsfMuxFilterTest, AStopAfterAPauseWritesTheWholeFile) {
 
 struct FileFailure {
   const char* name;
-  std::function<fs::path(const fs::path& dir)> path;
+  std::function<fs::path(const asf::testing::ScratchFolder& dir)> path;
   HRESULT expected;
 };
 
@@ -246,9 +241,9 @@ TEST_P(AsfMuxFileFailure, SendsOneEventDropsTheDataAndKeepsTheGraphRunning) {
 }
 
 const FileFailure kFailures[] = {
-    {"OpenInAMissingFolder", [](const fs::path& dir) { return dir / "missing" / "x.asf"; },
+    {"OpenInAMissingFolder", [](const asf::testing::ScratchFolder& dir) { return dir / "missing" / "x.asf"; },
      HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
-    {"FullDisk", [](const fs::path&) { return fs::path("/dev/full"); }, asf::kDiskFullResult},
+    {"FullDisk", [](const asf::testing::ScratchFolder&) { return fs::path("/dev/full"); }, asf::kDiskFullResult},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, AsfMuxFileFailure, ::testing::ValuesIn(kFailures),

@@ -15,6 +15,7 @@
 #include "media/filters/asf_mux/writer/asf_writer.h"
 #include "media/filters/asf_mux/writer/file_output.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
+#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/test_media.h"
 #include "tests/media/filters/asf_mux/support/test_outputs.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
@@ -37,13 +38,6 @@ const testing::EncodedVideo& Video() {
 
 class AsfFileTools : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("asf-tools-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // A whole recording; finalised unless `finalise` is false (as if the process died at the end).
   fs::path Record(const std::string& name, bool finalise) {
     const fs::path path = dir / name;
@@ -81,7 +75,7 @@ class AsfFileTools : public ::testing::Test {
     EXPECT_EQ(decode.err, "");
   }
 
-  fs::path dir;
+  testing::ScratchFolder dir;
 };
 
 TEST_F(AsfFileTools, FfprobeSeesBothStreamsAllFramesAndTheDuration) {

@@ -2,13 +2,12 @@
 // settings in each, the file's time starting at its first sample, and failures returned once.
 #include "media/filters/asf_mux/writer/asf_recording.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "media/base/result_codes.h"
 #include "media/filters/asf_mux/writer/attribute.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
+#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/test_media.h"
 #include "tests/media/filters/asf_mux/support/test_outputs.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
@@ -26,13 +25,7 @@ const testing::EncodedVideo& Video() {
 
 class AsfRecordingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("asf-recording-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    Configure(recording);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { Configure(recording); }
 
   static void Configure(AsfRecording& r) {
     const FileDescription header = testing::CaptureDescription(Video().stream);
@@ -59,7 +52,7 @@ class AsfRecordingTest : public ::testing::Test {
     return S_OK;
   }
 
-  fs::path dir;
+  testing::ScratchFolder dir;
   AsfRecording recording;
 };
 
