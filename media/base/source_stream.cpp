@@ -79,9 +79,9 @@ void SourceStream::ThreadMain() {
   while (WaitUntilRunning()) {
     REFERENCE_TIME interval = FrameInterval();
     if (ComPtr<IReferenceClock> clock = Filter().Clock()) {
+      if (!WaitUntilDue(clock.Get(), due)) continue;
       REFERENCE_TIME now = 0;
       if (SUCCEEDED(Filter().StreamTime(&now)) && now - due > interval) due = now;
-      if (!WaitUntilDue(clock.Get(), due)) continue;
     }
     ProduceFrame({index, due, due + interval});
     ++index;

@@ -45,6 +45,18 @@ class TransformOutputPin final : public OutputPin {
   const size_t index_;
 };
 
+// Calls notify on every connected output; the first failure, else S_OK.
+template <class Notify>
+HRESULT ForEachConnectedOutput(const std::vector<OutputPin*>& outputs, Notify notify) {
+  HRESULT first = S_OK;
+  for (OutputPin* pin : outputs) {
+    if (!pin->IsConnected()) continue;
+    HRESULT hr = notify(*pin);
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+  }
+  return first;
+}
+
 }  // namespace
 
 TransformFilter::TransformFilter(const CLSID& clsid, Mode mode, std::u16string inputName,
@@ -93,30 +105,8 @@ HRESULT TransformFilter::DeliverTransformed(size_t output, IMediaSample* in) {
 }
 
 HRESULT TransformFilter::DeliverToAll(IMediaSample* sample) {
-  HRESULT first = S_OK;
-  for (OutputPin* pin : outputs_) {
-    if (!pin->IsConnected()) continue;
-    HRESULT hr = pin->Deliver(sample);
-    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
-  }
-  return first;
+  return ForEachConnectedOutput(outputs_, [sample](OutputPin& pin) { return pin.Deliver(sample); });
 }
-
-namespace {
-
-// Calls notify on every connected output; the first failure, else S_OK.
-template <class Notify>
-HRESULT ForEachConnectedOutput(const std::vector<OutputPin*>& outputs, Notify notify) {
-  HRESULT first = S_OK;
-  for (OutputPin* pin : outputs) {
-    if (!pin->IsConnected()) continue;
-    HRESULT hr = notify(*pin);
-    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
-  }
-  return first;
-}
-
-}  // namespace
 
 HRESULT TransformFilter::EndOfStream() {
   return ForEachConnectedOutput(outputs_, [](OutputPin& pin) { return pin.DeliverEndOfStream(); });
