@@ -39,16 +39,6 @@ bool FormatFits(const StreamDescription& stream) {
   return std::get<AudioStream>(stream).extra.size() <= kMaxFormatBytes;
 }
 
-}  // namespace
-
-bool IsWritableDescription(const FileDescription& file) {
-  if (file.streams.empty() || file.streams.size() > kMaxStreams) return false;
-  if (file.packetSize < kMinPacketSize || file.packetSize > kMaxPacketSize) return false;
-  return std::all_of(file.streams.begin(), file.streams.end(), FormatFits);
-}
-
-namespace {
-
 std::optional<size_t> FirstVideoStream(const FileDescription& file) {
   for (size_t i = 0; i < file.streams.size(); ++i)
     if (std::holds_alternative<VideoStream>(file.streams[i])) return i;
@@ -56,6 +46,12 @@ std::optional<size_t> FirstVideoStream(const FileDescription& file) {
 }
 
 }  // namespace
+
+bool IsWritableDescription(const FileDescription& file) {
+  if (file.streams.empty() || file.streams.size() > kMaxStreams) return false;
+  if (file.packetSize < kMinPacketSize || file.packetSize > kMaxPacketSize) return false;
+  return std::all_of(file.streams.begin(), file.streams.end(), FormatFits);
+}
 
 HRESULT AsfWriter::Start(FileDescription file, std::unique_ptr<ByteOutput> output, std::unique_ptr<AsfWriter>* out,
                          InterleaveBounds bounds) {
