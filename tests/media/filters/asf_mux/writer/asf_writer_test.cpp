@@ -172,6 +172,21 @@ TEST_F(AsfWriterRecording, RefusedObjectsLeaveTheWriterWorking) {
   EXPECT_EQ(read.objects[1][0].presentationMs, 3000u);
 }
 
+TEST_F(AsfWriterRecording, LongRecordingIndexGrowsBySecondsNotByKeyFrames) {
+  ASSERT_EQ(Start(), S_OK);
+  ASSERT_EQ(writer->EndStream(1), S_OK);
+  const std::vector<std::uint8_t> frame(10, 0x55);
+  constexpr int kTenMinutesOfFrames = 10 * 60 * 15;
+  for (int i = 0; i < kTenMinutesOfFrames; ++i)
+    ASSERT_EQ(writer->Write(0, REFERENCE_TIME(i) * 666'667, true, frame), S_OK);
+  ASSERT_EQ(writer->Finalise(), S_OK);
+  const Layout layout = LayoutOf(record->bytes);
+  ASSERT_EQ(layout.top.size(), 3u);
+  // Entries at 0 s .. 602 s of the file timeline: the last frame is at 599.9 s plus the 3 s preroll.
+  EXPECT_EQ(Le(record->bytes, layout.top[2].offset + 52, 4), 603u) << "9000 key frames, one entry per second";
+  EXPECT_EQ(layout.top[2].size, 56u + 6 * 603);
+}
+
 TEST(AsfWriterDescription, RefusesWhatNoFileCanHold) {
   struct Case {
     const char* what;
