@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "media/base/base_filter.h"
 
@@ -152,6 +153,7 @@ bool CameraPin::TakePendingStill() {
 
 HRESULT CameraPin::Active() {
   streaming_ = CurrentFormat();
+  if (IsConnected()) frames_.Prepare(*streaming_);
   deliveredAtStart_ = FramesDelivered();
   if (dropped_) dropped_->Reset();
   return SourceStream::Active();

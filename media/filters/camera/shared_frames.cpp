@@ -14,6 +14,11 @@ SharedFrames::Slot& SharedFrames::SlotForLocked(int width, int height) {
   return slot;
 }
 
+void SharedFrames::Prepare(const VideoCapability& format) {
+  std::lock_guard guard(lock_);
+  SlotForLocked(format.width, format.height);
+}
+
 void SharedFrames::CopyFrame(const VideoCapability& format, std::int64_t frameNumber, FrameStamp stamp, FrameUse use,
                              std::uint8_t* out) {
   const Yuy2View target{out, format.width, format.height, static_cast<std::ptrdiff_t>(format.width) * 2};

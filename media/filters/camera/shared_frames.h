@@ -26,6 +26,9 @@ class SharedFrames {
   // properties must outlive this object.
   SharedFrames(int deviceIndex, const CameraProperties& properties);
 
+  // Draws the scene of the size of `format` now if it is not drawn yet, so the first frame of a
+  // stream is not late (a 1920x1080 scene takes some tens of milliseconds).
+  void Prepare(const VideoCapability& format);
   // Writes frame `frameNumber` of the size of `format` into `out` (FrameBytes(format) bytes),
   // stamped with `stamp`.
   void CopyFrame(const VideoCapability& format, std::int64_t frameNumber, FrameStamp stamp, FrameUse use,

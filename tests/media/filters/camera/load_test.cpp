@@ -7,6 +7,7 @@
 
 #include "media/base/property_set.h"
 #include "media/base/stream_control.h"
+#include "media/filters/camera/null_camera_device.h"
 #include "tests/media/filters/camera/camera_fixture.h"
 
 namespace ombrix::media::camera {
@@ -129,6 +130,14 @@ TEST_F(CameraLoad, RefusesANullBagAndASecondLoad) {
   ASSERT_EQ(S_OK, LoadCamera(camera.Get(), u"CAM1:"));
   EXPECT_EQ(E_UNEXPECTED, LoadCamera(camera.Get(), u"CAM2:"));
   EXPECT_EQ(PinCount(camera.Get()), 3u);
+}
+
+TEST(CameraLoadDevices, NumbersTheNullCamerasInTableOrderForTheirScenes) {
+  ombrix::kernel::testing::DeviceTableOverride two(DEVCLASS_CAMERA_GUID, {u"CAM1:", u"CAM2:"});
+  EXPECT_EQ(NullCameraIndexOf(u"CAM1:"), 0);
+  EXPECT_EQ(NullCameraIndexOf(u"CAM2:"), 1);
+  EXPECT_EQ(NullCameraIndexOf(u"CAM3:"), std::nullopt);
+  EXPECT_EQ(NullCameraIndexOf(u""), std::nullopt);
 }
 
 TEST(CameraLoadDevices, RefusesANameNoLongerPresent) {
