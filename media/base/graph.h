@@ -26,6 +26,7 @@ struct IEnumFilters : IUnknown {
 };
 
 struct IFilterGraph : IUnknown {
+  // A name already taken is made unique with a numbered suffix: VFW_S_DUPLICATE_NAME.
   virtual HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) = 0;
   virtual HRESULT RemoveFilter(IBaseFilter* filter) = 0;
   virtual HRESULT EnumFilters(IEnumFilters** filters) = 0;
@@ -64,8 +65,8 @@ struct IMediaControl : IUnknown {
 struct ICaptureGraphBuilder2 : IUnknown {
   virtual HRESULT SetFiltergraph(IGraphBuilder* graph) = 0;
   virtual HRESULT GetFiltergraph(IGraphBuilder** graph) = 0;
-  // Creates the multiplexer for `type` with its file writer, adds it to the graph; *mux and
-  // *sink (either may be null) receive new references.
+  // Creates the multiplexer for `type` (GUID_AsfOutputType only) with its file writer, adds it to
+  // the graph; *mux and *sink (either may be null) receive new references. No file is created.
   virtual HRESULT SetOutputFileName(const GUID* type, LPCWSTR fileName, IBaseFilter** mux,
                                     IFileSinkFilter** sink) = 0;
   virtual HRESULT FindInterface(const GUID* category, const GUID* type, IBaseFilter* filter, REFIID riid,
@@ -77,6 +78,7 @@ struct ICaptureGraphBuilder2 : IUnknown {
                                 REFERENCE_TIME* start, REFERENCE_TIME* stop, WORD startCookie,
                                 WORD stopCookie) = 0;
   virtual HRESULT AllocCapFile(LPCWSTR fileName, ULONGLONG size) = 0;
+  // *pin receives a new reference to the index-th match, or null on failure.
   virtual HRESULT FindPin(IUnknown* source, PIN_DIRECTION direction, const GUID* category, const GUID* type,
                           BOOL unconnectedOnly, int index, IPin** pin) = 0;
 

@@ -1,7 +1,10 @@
 // IMediaEvent: the graph's queue of media events, read by the application.
 //
 // Event parameters are pointer-sized: some carry a pin or a file name that stays alive until
-// FreeEventParams is called for that event (once per event taken).
+// FreeEventParams is called for that event (once per event taken). The sender provides them: a
+// reference of its own on the pin of EC_STREAM_CONTROL_STARTED/STOPPED, and for
+// EC_CAP_FILE_COMPLETED a terminated wide string allocated with CoTaskMemAlloc (or null), which
+// FreeEventParams frees with CoTaskMemFree. Events never taken are freed when the graph goes.
 #pragma once
 
 #include "platform/com/unknown.h"

@@ -1,6 +1,7 @@
 // The graph's filter membership: names, lookup, enumeration, removal, the clock each filter gets,
 // and how filters leave when the graph goes.
 #include <string>
+#include <thread>
 
 #include "media/graph/graph_filter_list.h"
 #include "tests/media/graph/graph_fixture.h"
@@ -115,6 +116,23 @@ TEST_F(FilterGraphMembership, LastReleaseStopsDisconnectsAndLeavesFiltersTheAppl
   FILTER_INFO info{};
   ASSERT_EQ(converter->QueryFilterInfo(&info), S_OK);
   EXPECT_EQ(info.pGraph, nullptr);
+
+  // Nothing else holds the filters: they go with the application's last references.
+  int pins = TestPin::Live();
+  heldPin.Reset();
+  converter.Reset();
+  renderer.Reset();
+  EXPECT_EQ(TestPin::Live(), pins - 3);
+}
+
+TEST_F(FilterGraphMembership, TheLastReleaseMayComeFromAThreadOutsideTheObjectModel) {
+  ComPtr<TestFilter> camera = Add(CameraSpec(), u"VideoCapture");
+  ASSERT_EQ(control->Run(), S_OK);
+  ComPtr<IMediaEvent> last = events;
+  ReleaseGraph();
+  std::thread([&last] { last.Reset(); }).join();
+  EXPECT_EQ(camera->State(), State_Stopped);
+  EXPECT_EQ(camera->Graph(), nullptr);
 }
 
 }  // namespace
