@@ -152,7 +152,7 @@ HRESULT FilterGraph::Render(IPin* out) {
   ComPtr<IBaseFilter> renderer;
   HRESULT hr = CreateFilterInGraph(AsFilterGraph(), CLSID_VideoRenderer, kDefaultRendererName, &renderer);
   if (FAILED(hr)) return hr;
-  ComPtr<IPin> in = FindMatchingPin(renderer.Get(), {.direction = PINDIR_INPUT, .connection = Connection::kUnconnectedOnly});
+  ComPtr<IPin> in = FreePin(renderer.Get(), PINDIR_INPUT);
   if (in && SUCCEEDED(IntelligentConnect(AsFilterGraph(), out, in.Get()))) return S_OK;
   RemoveFilter(renderer.Get());
   return VFW_E_CANNOT_RENDER;

@@ -11,14 +11,6 @@ namespace {
 
 constexpr WCHAR kConverterName[] = u"Color Converter";
 
-std::vector<ComPtr<IPin>> FreePins(IBaseFilter* filter, PIN_DIRECTION direction) {
-  std::vector<ComPtr<IPin>> free;
-  for (ComPtr<IPin>& pin : PinsOf(filter))
-    if (Matches(pin.Get(), {.direction = direction, .connection = Connection::kUnconnectedOnly}))
-      free.push_back(std::move(pin));
-  return free;
-}
-
 // out -> one free input of `middle`, one free output of `middle` -> in. Undoes the first
 // connection when the second cannot be made.
 bool ConnectThrough(IFilterGraph* graph, IPin* out, IPin* in, IBaseFilter* middle) {

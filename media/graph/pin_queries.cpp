@@ -24,6 +24,19 @@ bool ProposesMajorType(IPin* pin, const GUID& majorType) {
   return false;
 }
 
+// Every item an IEnumPins or IEnumFilters hands out, each held.
+template <class Item, class Enumerator>
+std::vector<ComPtr<Item>> Drain(Enumerator* enumerator) {
+  std::vector<ComPtr<Item>> items;
+  Item* item = nullptr;
+  while (enumerator->Next(1, &item, nullptr) == S_OK) {
+    ComPtr<Item> held;
+    held.Attach(item);
+    if (held) items.push_back(std::move(held));
+  }
+  return items;
+}
+
 // Breadth-first from `start` (already in `seen`), through pins of `direction`.
 void WalkAlong(std::deque<ComPtr<IBaseFilter>> pending, PIN_DIRECTION direction,
                std::vector<ComPtr<IBaseFilter>>& seen) {
@@ -43,16 +56,9 @@ void WalkAlong(std::deque<ComPtr<IBaseFilter>> pending, PIN_DIRECTION direction,
 }  // namespace
 
 std::vector<ComPtr<IPin>> PinsOf(IBaseFilter* filter) {
-  std::vector<ComPtr<IPin>> pins;
   ComPtr<IEnumPins> enumerator;
-  if (!filter || FAILED(filter->EnumPins(enumerator.Put())) || !enumerator) return pins;
-  IPin* pin = nullptr;
-  while (enumerator->Next(1, &pin, nullptr) == S_OK) {
-    ComPtr<IPin> held;
-    held.Attach(pin);
-    if (held) pins.push_back(std::move(held));
-  }
-  return pins;
+  if (!filter || FAILED(filter->EnumPins(enumerator.Put())) || !enumerator) return {};
+  return Drain<IPin>(enumerator.Get());
 }
 
 std::optional<PIN_DIRECTION> DirectionOf(IPin* pin) {
@@ -112,6 +118,18 @@ ComPtr<IPin> FindMatchingPin(IBaseFilter* filter, const PinCriteria& criteria, i
   return nullptr;
 }
 
+std::vector<ComPtr<IPin>> FreePins(IBaseFilter* filter, PIN_DIRECTION direction) {
+  std::vector<ComPtr<IPin>> free;
+  for (ComPtr<IPin>& pin : PinsOf(filter))
+    if (Matches(pin.Get(), {.direction = direction, .connection = Connection::kUnconnectedOnly}))
+      free.push_back(std::move(pin));
+  return free;
+}
+
+ComPtr<IPin> FreePin(IBaseFilter* filter, PIN_DIRECTION direction) {
+  return FindMatchingPin(filter, {.direction = direction, .connection = Connection::kUnconnectedOnly});
+}
+
 bool IsOfClass(IBaseFilter* filter, REFCLSID clsid) {
   CLSID actual{};
   return filter && SUCCEEDED(filter->GetClassID(&actual)) && actual == clsid;
@@ -124,16 +142,9 @@ bool IsSourceFilter(IBaseFilter* filter) {
 }
 
 std::vector<ComPtr<IBaseFilter>> FiltersOfGraph(IFilterGraph* graph) {
-  std::vector<ComPtr<IBaseFilter>> filters;
   ComPtr<IEnumFilters> enumerator;
-  if (!graph || FAILED(graph->EnumFilters(enumerator.Put())) || !enumerator) return filters;
-  IBaseFilter* filter = nullptr;
-  while (enumerator->Next(1, &filter, nullptr) == S_OK) {
-    ComPtr<IBaseFilter> held;
-    held.Attach(filter);
-    if (held) filters.push_back(std::move(held));
-  }
-  return filters;
+  if (!graph || FAILED(graph->EnumFilters(enumerator.Put())) || !enumerator) return {};
+  return Drain<IBaseFilter>(enumerator.Get());
 }
 
 std::vector<ComPtr<IBaseFilter>> FiltersAlong(IBaseFilter* filter, PIN_DIRECTION direction) {

@@ -40,6 +40,9 @@ bool CarriesMajorType(IPin* pin, const GUID& majorType);
 bool Matches(IPin* pin, const PinCriteria& criteria);
 // The index-th pin of the filter that matches, or empty.
 ComPtr<IPin> FindMatchingPin(IBaseFilter* filter, const PinCriteria& criteria, int index = 0);
+// The filter's unconnected pins of this direction, in its order; the first of them, or empty.
+std::vector<ComPtr<IPin>> FreePins(IBaseFilter* filter, PIN_DIRECTION direction);
+ComPtr<IPin> FreePin(IBaseFilter* filter, PIN_DIRECTION direction);
 // True when the filter reports this class through IPersist::GetClassID.
 bool IsOfClass(IBaseFilter* filter, REFCLSID clsid);
 // True when the filter has no input pin: it originates its streams.

@@ -12,7 +12,7 @@ constexpr WCHAR kSmartTeeName[] = u"SmartTee";
 HRESULT AddTeeOn(IGraphBuilder* graph, IPin* capturePin, ComPtr<IBaseFilter>* tee) {
   HRESULT hr = CreateFilterInGraph(graph, CLSID_SmartTee, kSmartTeeName, tee);
   if (FAILED(hr)) return hr;
-  ComPtr<IPin> in = FindMatchingPin(tee->Get(), {.direction = PINDIR_INPUT, .connection = Connection::kUnconnectedOnly});
+  ComPtr<IPin> in = FreePin(tee->Get(), PINDIR_INPUT);
   hr = in ? graph->ConnectDirect(capturePin, in.Get(), nullptr) : VFW_E_NOT_FOUND;
   if (FAILED(hr)) {
     graph->RemoveFilter(tee->Get());

@@ -73,10 +73,6 @@ HRESULT FindSourcePin(IGraphBuilder* graph, const StreamRequest& request, Source
   return S_OK;
 }
 
-ComPtr<IPin> FreePin(IBaseFilter* filter, PIN_DIRECTION direction) {
-  return FindMatchingPin(filter, {.direction = direction, .connection = Connection::kUnconnectedOnly});
-}
-
 // Connects *current to a free input of `next`; *current becomes next's free output (empty when
 // it has none).
 HRESULT ConnectInto(IGraphBuilder* graph, IBaseFilter* next, ComPtr<IPin>* current, GraphChanges& changes) {

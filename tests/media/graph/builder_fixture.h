@@ -7,6 +7,7 @@
 #include "media/base/renderer.h"
 #include "media/base/sinks.h"
 #include "media/graph/capture_graph_builder.h"
+#include "media/graph/pin_queries.h"
 #include "tests/media/graph/graph_fixture.h"
 
 namespace ombrix::media::testing {
@@ -26,7 +27,7 @@ class BuilderTest : public GraphTest {
 
   std::vector<std::u16string> FilterNames() {
     std::vector<std::u16string> names;
-    for (const ComPtr<IBaseFilter>& filter : Filters()) {
+    for (const ComPtr<IBaseFilter>& filter : FiltersOfGraph(builder.Get())) {
       FILTER_INFO info{};
       filter->QueryFilterInfo(&info);
       ComPtr<IFilterGraph> graph;
@@ -34,18 +35,6 @@ class BuilderTest : public GraphTest {
       names.emplace_back(info.achName);
     }
     return names;
-  }
-  std::vector<ComPtr<IBaseFilter>> Filters() {
-    std::vector<ComPtr<IBaseFilter>> filters;
-    ComPtr<IEnumFilters> enumerator;
-    builder->EnumFilters(enumerator.Put());
-    IBaseFilter* filter = nullptr;
-    while (enumerator->Next(1, &filter, nullptr) == S_OK) {
-      ComPtr<IBaseFilter> held;
-      held.Attach(filter);
-      filters.push_back(held);
-    }
-    return filters;
   }
   // A test filter as RenderStream's source argument.
   static IUnknown* Source(const ComPtr<TestFilter>& filter) { return static_cast<IBaseFilter*>(filter.Get()); }

@@ -2,6 +2,7 @@
 // already in the graph, else through a new colour converter, which is taken out again when it
 // does not help either.
 #include "media/base/renderer.h"
+#include "media/graph/pin_queries.h"
 #include "tests/media/graph/graph_fixture.h"
 
 namespace ombrix::media::testing {
@@ -11,13 +12,7 @@ class IntelligentConnect : public GraphTest {
  protected:
   IntelligentConnect() : converters(CLSID_Colour, ConverterSpec()), renderers(CLSID_VideoRenderer, RendererSpec()) {}
 
-  size_t FilterCount() {
-    ComPtr<IEnumFilters> enumerator;
-    builder->EnumFilters(enumerator.Put());
-    size_t count = 0;
-    while (enumerator->Skip(1) == S_OK) ++count;
-    return count;
-  }
+  size_t FilterCount() { return FiltersOfGraph(builder.Get()).size(); }
 
   FilterDouble converters;
   FilterDouble renderers;

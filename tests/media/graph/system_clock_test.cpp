@@ -1,9 +1,8 @@
 // SystemClock: a monotonic time in 100-ns units, and advice requests that set kernel events.
 #include <gtest/gtest.h>
 
-#include "media/graph/owned_handle.h"
+#include "media/base/kernel_event.h"
 #include "media/graph/system_clock.h"
-#include "platform/kernel/event.h"
 
 namespace ombrix::media {
 namespace {
@@ -17,10 +16,10 @@ class SystemClockTest : public ::testing::Test {
     EXPECT_EQ(clock->GetTime(&now), S_OK);
     return now;
   }
-  static LONG_PTR AsParam(const OwnedHandle& event) { return reinterpret_cast<LONG_PTR>(event.Get()); }
+  static LONG_PTR AsParam(const KernelEvent& event) { return reinterpret_cast<LONG_PTR>(event.Get()); }
 
   ComPtr<SystemClock> clock = com::MakeComObject<SystemClock>();
-  OwnedHandle event{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  KernelEvent event{KernelEvent::Reset::Auto};
 };
 
 TEST_F(SystemClockTest, TimeNeverGoesBack) {
