@@ -16,6 +16,8 @@ struct CheckBoxCase {
   UINT afterTwoClicks;
 };
 
+void PrintTo(const CheckBoxCase& c, std::ostream* out) { *out << c.name; }
+
 class CheckBoxClick : public ::testing::TestWithParam<CheckBoxCase> {};
 
 TEST_P(CheckBoxClick, TogglesOnlyWhenAutomaticAndAlwaysNotifies) {

@@ -463,12 +463,21 @@ TEST_F(FltkViewOnX, FramesFromAnotherThreadAreDrawn) {
 }
 
 TEST_F(FltkViewOnX, CloseButtonOfTheCommandBarClosesItsWindow) {
-  // Last: closing destroys the main window (DefWindowProc's WM_CLOSE).
-  const RECT bar = OnScreen(main_, kMainTitle, bar_);
-  ClickAt(bar.right - 12, (bar.top + bar.bottom) / 2);
-  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  // A window of its own, so closing it leaves the suite's windows to the other tests in any order.
+  const std::string title = "Ombrix Close Test";
+  HWND window = CreateWindowExW(0, kMainClass, u"Ombrix Close Test", WS_VISIBLE, 0, 0, 240, 120, nullptr, nullptr,
+                                kInstance, nullptr);
+  HWND bar = CommandBar_Create(kInstance, window, 1);
+  CommandBar_InsertMenubar(bar, kInstance, kMenuId, 0);
+  CommandBar_AddAdornments(bar, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return XOrigin(title).x >= 0; }));
+
+  const RECT barRect = OnScreen(window, title, bar);
+  ClickAt(barRect.right - 12, (barRect.top + barRect.bottom) / 2);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
   Pump(0);
-  EXPECT_TRUE(XOrigin(kMainTitle).x < 0) << "the FLTK window went with it";
+  EXPECT_TRUE(XOrigin(title).x < 0) << "the FLTK window went with it";
+  if (IsWindow(window)) DestroyWindow(window);
 }
 
 }  // namespace
