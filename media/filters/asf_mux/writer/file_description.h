@@ -51,10 +51,6 @@ struct FileDescription {
   std::uint32_t prerollMs = 3000;   // added to every presentation time and to the play duration
 };
 
-}  // namespace ombrix::media::asf
-
-namespace ombrix::media::asf {
-
 // How long an object of `bytes` bytes lasts, in 100 ns: a video frame its frame interval, audio
 // its bytes at the stream's byte rate; 0 when the description does not say.
 REFERENCE_TIME MediaObjectDuration(const StreamDescription& stream, size_t bytes);
