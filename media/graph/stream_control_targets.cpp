@@ -18,20 +18,30 @@ ComPtr<IAMStreamControl> ControlPointOf(IPin* pin, const GUID& category) {
   return StreamControlOf(pin);
 }
 
-void AddTargetsOf(IBaseFilter* filter, const StreamControlRequest& request,
-                  std::vector<ComPtr<IAMStreamControl>>& targets) {
-  size_t before = targets.size();
+void AddMatchingPins(IBaseFilter* filter, const StreamControlRequest& request,
+                     std::vector<ComPtr<IAMStreamControl>>& targets) {
   for (const ComPtr<IPin>& pin : PinsOf(filter)) {
     if (!Matches(pin.Get(), {.direction = PINDIR_OUTPUT, .category = request.category, .majorType = request.type}))
       continue;
     GUID category = CategoryOf(pin.Get()).value_or(GUID_NULL);
     if (ComPtr<IAMStreamControl> control = ControlPointOf(pin.Get(), category)) targets.push_back(std::move(control));
   }
-  if (targets.size() > before || !request.category || *request.category != PIN_CATEGORY_PREVIEW) return;
+}
+
+// A source without a preview pin is previewed through the smart tee on its capture pin.
+void AddTeePreview(IBaseFilter* filter, const GUID* type, std::vector<ComPtr<IAMStreamControl>>& targets) {
   ComPtr<IPin> capture =
-      FindMatchingPin(filter, {.direction = PINDIR_OUTPUT, .category = &PIN_CATEGORY_CAPTURE, .majorType = request.type});
+      FindMatchingPin(filter, {.direction = PINDIR_OUTPUT, .category = &PIN_CATEGORY_CAPTURE, .majorType = type});
   if (ComPtr<IAMStreamControl> preview = StreamControlOf(TeeOutputBehind(capture.Get(), PIN_CATEGORY_PREVIEW).Get()))
     targets.push_back(std::move(preview));
+}
+
+void AddTargetsOf(IBaseFilter* filter, const StreamControlRequest& request,
+                  std::vector<ComPtr<IAMStreamControl>>& targets) {
+  size_t before = targets.size();
+  AddMatchingPins(filter, request, targets);
+  bool wantsPreview = request.category && *request.category == PIN_CATEGORY_PREVIEW;
+  if (targets.size() == before && wantsPreview) AddTeePreview(filter, request.type, targets);
 }
 
 }  // namespace
