@@ -62,7 +62,16 @@ bool SourceStream::WaitUntilRunning() {
   return !stopping_;
 }
 
+bool SourceStream::IsStillRunning() {
+  std::lock_guard lock(mutex_);
+  return running_ && !stopping_;
+}
+
 bool SourceStream::WaitUntilDue(IReferenceClock* clock, REFERENCE_TIME due) {
+  // A change made before this point shows in the flags, a later one sets wake_ again, so an old
+  // wake-up is not taken for a new one.
+  wake_.Clear();
+  if (!IsStillRunning()) return false;
   DWORD_PTR cookie = 0;
   if (FAILED(clock->AdviseTime(Filter().StartTime(), due, reinterpret_cast<LONG_PTR>(due_.Get()), &cookie)))
     return true;  // a clock that cannot advise leaves the stream unpaced

@@ -59,6 +59,7 @@ class SourceStream : public OutputPin {
   void ThreadMain();
   // False once the stream is to end.
   bool WaitUntilRunning();
+  bool IsStillRunning();
   // False when a state change came first (the frame is then not due yet).
   bool WaitUntilDue(IReferenceClock* clock, REFERENCE_TIME due);
   void ProduceFrame(const Frame& frame);
