@@ -9,7 +9,8 @@
 // filter holds only a weak pointer back (JoinFilterGraph), so there is no cycle. When the last
 // reference goes the graph stops its filters, disconnects their pins, makes each leave
 // (SetSyncSource and JoinFilterGraph with null) and frees the events still queued; the filters
-// stay usable by whoever else holds them.
+// stay usable by whoever else holds them. A filter must not take a reference on the graph while
+// the graph stops it or lets it leave on its way out.
 //
 // Clock: at creation the graph takes the clock the class registry gives for CLSID_SystemClock
 // (its own SystemClock when none is registered) and hands it to every filter it adds. Run gives
