@@ -34,9 +34,13 @@ struct IFileSinkFilter2 : IFileSinkFilter {
   ~IFileSinkFilter2() = default;
 };
 
-// The still image sink's own interface. The application only holds it; the sink's methods join it
-// when the sink is built.
+// The still image sink's own interface. The application only holds it.
 struct IImageSinkFilter : IUnknown {
+  // Which of the three JPEG quality levels of the registry the next still uses: 0 low, 1 medium,
+  // 2 high (the default). E_INVALIDARG above 2.
+  virtual HRESULT SetQualityLevel(DWORD level) = 0;
+  virtual HRESULT GetQualityLevel(DWORD* level) = 0;
+
  protected:
   ~IImageSinkFilter() = default;
 };

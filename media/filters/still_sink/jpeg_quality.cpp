@@ -1,0 +1,53 @@
+#include "media/filters/still_sink/jpeg_quality.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/registry/registry.h"
+
+namespace ombrix::media::still {
+namespace {
+
+// Closes the key it holds when it goes.
+class OpenKey {
+ public:
+  explicit OpenKey(const std::u16string& path) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key_) != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~OpenKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+  HKEY Get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+std::u16string QualityKeyPath(DWORD level) {
+  std::u16string path = u"SOFTWARE\\Platform\\Media\\ImageSink\\Quality\\";
+  path += static_cast<char16_t>(u'0' + level);
+  path += u"\\jpg\\Quality";
+  return path;
+}
+
+}  // namespace
+
+int ReadJpegQuality(DWORD level) {
+  if (level >= kJpegQualityLevels) return kFallbackJpegQuality;
+  OpenKey key(QualityKeyPath(level));
+  if (!key.Get()) return kFallbackJpegQuality;
+  BYTE data[4];
+  DWORD type = REG_NONE;
+  DWORD size = sizeof(data);
+  if (RegQueryValueExW(key.Get(), u"Value", nullptr, &type, data, &size) != ERROR_SUCCESS || size != sizeof(data) ||
+      (type != REG_BINARY && type != REG_DWORD))
+    return kFallbackJpegQuality;
+  const LONG quality = static_cast<LONG>(static_cast<DWORD>(data[0]) | static_cast<DWORD>(data[1]) << 8 |
+                                         static_cast<DWORD>(data[2]) << 16 | static_cast<DWORD>(data[3]) << 24);
+  return std::clamp<LONG>(quality, 1, 100);
+}
+
+}  // namespace ombrix::media::still
