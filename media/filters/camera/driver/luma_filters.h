@@ -25,6 +25,10 @@ class LumaFilters {
   std::vector<std::uint8_t> luma_;
   std::vector<std::uint8_t> rows_;
   std::vector<int> columnSums_;
+  std::vector<int> prefix_;
+  std::vector<std::uint8_t> blurredRow_;
+  std::vector<std::uint16_t> across_;
+  std::vector<std::uint8_t> sharpened_;
 };
 
 }  // namespace ombrix::media::camera
