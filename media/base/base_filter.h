@@ -113,14 +113,16 @@ class BaseFilter : public IBaseFilter {
   GraphLink graph_;
 };
 
-// A BaseFilter that also answers Extra... interfaces: their IUnknown methods resolve to the
-// filter's. The subclass overrides FindInterface to hand them out.
+// A BaseFilter that also answers Extra... interfaces: their IUnknown methods (and IPersist's, for
+// an extra interface built on it such as IPersistPropertyBag) resolve to the filter's. The subclass
+// overrides FindInterface to hand them out.
 template <class... Extra>
 class FilterWithInterfaces : public BaseFilter, public Extra... {
  public:
   HRESULT QueryInterface(REFIID riid, void** ppv) override { return BaseFilter::QueryInterface(riid, ppv); }
   ULONG AddRef() override { return BaseFilter::AddRef(); }
   ULONG Release() override { return BaseFilter::Release(); }
+  HRESULT GetClassID(CLSID* clsid) override { return BaseFilter::GetClassID(clsid); }
 
  protected:
   using BaseFilter::BaseFilter;

@@ -19,7 +19,7 @@ SourceStream::~SourceStream() {
 
 REFERENCE_TIME SourceStream::FrameInterval() const {
   MediaType mt = ConnectionType();
-  const auto* video = mt.FormatAs<VIDEOINFOHEADER>();
+  const auto* video = mt.Get().formattype == FORMAT_VideoInfo ? mt.FormatAs<VIDEOINFOHEADER>() : nullptr;
   return video && video->AvgTimePerFrame > 0 ? video->AvgTimePerFrame : kDefaultFrameInterval;
 }
 

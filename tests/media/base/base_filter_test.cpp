@@ -175,5 +175,38 @@ TEST_F(BaseFilterTest, AnswersTheFilterInterfacesWithOneIdentity) {
   EXPECT_EQ(unknown.Get(), static_cast<IUnknown*>(filter.Get()));
 }
 
+// A filter answering one interface more, as a camera answers IPersistPropertyBag.
+class LoadableFilter final : public FilterWithInterfaces<IPersistPropertyBag> {
+ public:
+  LoadableFilter() : FilterWithInterfaces(testing::CLSID_TestSource) {}
+  HRESULT InitNew() override { return S_OK; }
+  HRESULT Load(IPropertyBag*, IErrorLog*) override { return S_OK; }
+  HRESULT Save(IPropertyBag*, BOOL, BOOL) override { return E_NOTIMPL; }
+
+ protected:
+  void* FindInterface(REFIID riid) override {
+    if (riid == IID_IPersistPropertyBag) return static_cast<IPersistPropertyBag*>(this);
+    return BaseFilter::FindInterface(riid);
+  }
+};
+
+TEST(FilterWithInterfaces, ExtraInterfacesShareTheFilterCountAndIdentity) {
+  ComPtr<LoadableFilter> filter = MakeFilter<LoadableFilter>();
+  ComPtr<IBaseFilter> base(filter.Get());
+  ComPtr<IPersistPropertyBag> bag;
+  ASSERT_EQ(base.As(IID_IPersistPropertyBag, &bag), S_OK);
+  ULONG before = RefCount(base.Get());
+  ComPtr<IPersistPropertyBag> another = bag;
+  EXPECT_EQ(RefCount(base.Get()), before + 1);
+  ComPtr<IUnknown> fromBag;
+  ComPtr<IUnknown> fromFilter;
+  bag.As(IID_IUnknown, &fromBag);
+  base.As(IID_IUnknown, &fromFilter);
+  EXPECT_EQ(fromBag, fromFilter);
+  CLSID clsid{};
+  EXPECT_EQ(bag->GetClassID(&clsid), S_OK);
+  EXPECT_EQ(clsid, testing::CLSID_TestSource);
+}
+
 }  // namespace
 }  // namespace ombrix::media
