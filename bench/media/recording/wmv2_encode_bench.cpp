@@ -1,8 +1,9 @@
-// Encoder throughput at 640x480 and 1280x720 from the same raw YUY2 frames: ours (conversion to
-// I420 straight into the encoder's picture, then the encode) beside libavcodec's wmv2 alone on
-// frames converted beforehand, with the same settings. After the runs it prints, per size, the
-// ratio of our throughput to libavcodec's; the recording path aims at 0.95 or more. Run it with
-// --benchmark_enable_random_interleaving=true on a busy machine.
+// Encoder throughput at 640x480 and 1280x720 from the same raw YUY2 frames: ours (the encode
+// session the DMO wrapper runs per sample: conversion to I420 straight into the encoder's picture,
+// then the encode) beside libavcodec's wmv2 alone on frames converted beforehand, with the same
+// settings. After the runs it prints, per size, the ratio of our throughput to libavcodec's; the
+// recording path aims at 0.95 or more. On a busy machine run it with
+// --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "media/filters/color_converter/frame_converter.h"
 #include "media/filters/dmo_wrapper/av_handles.h"
+#include "media/filters/dmo_wrapper/video_encode_session.h"
 #include "media/filters/dmo_wrapper/wmv2_encoder.h"
 
 namespace {
@@ -62,19 +64,16 @@ void OursConvertAndEncode(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   const auto frames = MakeYuy2Frames(width, height);
-  std::unique_ptr<FrameConverter> converter = Yuy2ToI420(width, height);
-  std::unique_ptr<Wmv2Encoder> encoder;
-  if (!converter || Wmv2Encoder::Open({width, height, kFrameInterval}, &encoder) != S_OK) {
-    state.SkipWithError("no converter or encoder");
+  std::unique_ptr<VideoEncodeSession> session;
+  if (VideoEncodeSession::Open({{PixelFormat::Yuy2, width, height}, kFrameInterval, nullptr}, &session) != S_OK) {
+    state.SkipWithError("no encode session");
     return;
   }
   Wmv2Packet packet;
   std::int64_t n = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    std::optional<Picture> picture = encoder->PictureToFill();
-    if (!picture || converter->Convert(Yuy2View(frames[n % kDistinctFrames], width), *picture) != ConvertStatus::Ok ||
-        encoder->EncodePicture(n * kFrameInterval, &packet) != S_OK) {
+    if (session->EncodeFrame(frames[n % kDistinctFrames], n * kFrameInterval, &packet) != S_OK) {
       state.SkipWithError("encoding failed");
       return;
     }
