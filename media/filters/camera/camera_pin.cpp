@@ -32,7 +32,7 @@ const RoleRow& RowOf(CameraPinRole role) { return kRoles[static_cast<int>(role)]
 
 // Frames of every pin are numbered on one 30 fps time base, so pins at 15 and 30 fps and the
 // still pin meet on the same pictures.
-constexpr REFERENCE_TIME kSharedFrameInterval = 333333;
+constexpr REFERENCE_TIME kSharedFrameInterval = kInterval30Fps;
 // Enough buffers that a downstream holding one or two samples does not make preview or capture
 // drop.
 constexpr LONG kMinimumBuffers = 3;

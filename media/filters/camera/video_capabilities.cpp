@@ -5,8 +5,8 @@
 namespace ombrix::media::camera {
 namespace {
 
-constexpr REFERENCE_TIME k30Fps = 333333;
-constexpr REFERENCE_TIME k15Fps = 666666;
+constexpr REFERENCE_TIME k30Fps = kInterval30Fps;
+constexpr REFERENCE_TIME k15Fps = kInterval15Fps;
 constexpr DWORD kYuy2FourCc = 0x32595559;  // "YUY2" read little-endian
 constexpr WORD kYuy2Bits = 16;
 

@@ -21,6 +21,10 @@ struct VideoCapability {
 
 enum class CapabilityList { Streaming, Still };
 
+// Frame intervals of the capabilities (30 and 15 frames a second).
+inline constexpr REFERENCE_TIME kInterval30Fps = 333333;
+inline constexpr REFERENCE_TIME kInterval15Fps = 666666;
+
 std::span<const VideoCapability> Capabilities(CapabilityList list);
 
 // The capability's media type (YUY2, FORMAT_VideoInfo, positive biHeight) into *out.

@@ -9,7 +9,11 @@ namespace {
 
 constexpr std::uint32_t kHalfPeriod = 60;  // frames to cross the picture once
 
-}  // namespace
+struct BallPlace {
+  int centreX;
+  int centreY;
+  int radius;
+};
 
 BallPlace BallPlaceFor(std::uint32_t sequence, int frameWidth, int frameHeight) {
   const int radius = std::max(frameHeight / 12, 2);
@@ -18,6 +22,8 @@ BallPlace BallPlaceFor(std::uint32_t sequence, int frameWidth, int frameHeight) 
   const int travel = std::max(frameWidth - 2 * radius, 0);
   return {radius + static_cast<int>(travel * along / kHalfPeriod), frameHeight * 3 / 10, radius};
 }
+
+}  // namespace
 
 void DrawMovingBall(Yuy2View frame, std::uint32_t sequence) {
   const BallPlace place = BallPlaceFor(sequence, frame.width, frame.height);

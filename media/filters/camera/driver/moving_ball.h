@@ -9,13 +9,6 @@
 
 namespace ombrix::media::camera {
 
-struct BallPlace {
-  int centreX;
-  int centreY;
-  int radius;
-};
-
-BallPlace BallPlaceFor(std::uint32_t sequence, int frameWidth, int frameHeight);
 void DrawMovingBall(Yuy2View frame, std::uint32_t sequence);
 
 }  // namespace ombrix::media::camera

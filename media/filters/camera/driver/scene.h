@@ -18,7 +18,6 @@ class Scene {
 
   int FrameWidth() const { return frameWidth_; }
   int FrameHeight() const { return frameHeight_; }
-  int DeviceIndex() const { return deviceIndex_; }
   ConstYuy2View Picture() const { return picture_.View(); }
 
  private:

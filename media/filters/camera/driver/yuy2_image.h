@@ -54,7 +54,6 @@ class Yuy2Buffer {
   int Width() const { return width_; }
   int Height() const { return height_; }
   std::ptrdiff_t Stride() const { return static_cast<std::ptrdiff_t>(width_) * 2; }
-  std::size_t Bytes() const { return bytes_.size(); }
 
  private:
   int width_ = 0;
