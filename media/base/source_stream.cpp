@@ -1,5 +1,7 @@
 #include "media/base/source_stream.h"
 
+#include <system_error>
+
 #include "media/base/base_filter.h"
 #include "media/base/event_codes.h"
 
@@ -30,7 +32,12 @@ HRESULT SourceStream::Active() {
     std::lock_guard lock(mutex_);
     running_ = stopping_ = failed_ = false;
   }
-  thread_ = std::thread([this] { ThreadMain(); });
+  try {
+    thread_ = std::thread([this] { ThreadMain(); });
+  } catch (const std::system_error&) {
+    OutputPin::Inactive();
+    return E_OUTOFMEMORY;
+  }
   return S_OK;
 }
 
@@ -85,8 +92,8 @@ bool SourceStream::WaitUntilDue(IReferenceClock* clock, REFERENCE_TIME due) {
 void SourceStream::ThreadMain() {
   LONGLONG index = 0;
   REFERENCE_TIME due = 0;
+  const REFERENCE_TIME interval = FrameInterval();  // the connection stays as it is until Stop
   while (WaitUntilRunning()) {
-    REFERENCE_TIME interval = FrameInterval();
     if (ComPtr<IReferenceClock> clock = Filter().Clock()) {
       if (!WaitUntilDue(clock.Get(), due)) continue;
       REFERENCE_TIME now = 0;

@@ -51,7 +51,8 @@ class SourceStream : public OutputPin {
   // already and may be changed. S_OK delivers the sample, S_FALSE skips this frame, a failure
   // ends the stream until the next start and sends EC_ERRORABORT with the result.
   virtual HRESULT FillSample(IMediaSample* sample, const Frame& frame) = 0;
-  // 100-ns units per frame: the connection's VIDEOINFOHEADER AvgTimePerFrame, else 1/30 s.
+  // 100-ns units per frame, read once per start: the connection's VIDEOINFOHEADER AvgTimePerFrame,
+  // else 1/30 s.
   virtual REFERENCE_TIME FrameInterval() const;
   virtual void OnFrameDropped(const Frame& /*frame*/) {}
 
