@@ -153,16 +153,11 @@ bool CameraPin::TakePendingStill() {
 
 HRESULT CameraPin::Active() {
   streaming_ = CurrentFormat();
+  pendingStills_ = 0;  // a trigger not served before a stop never comes out of a later run
   if (IsConnected()) frames_.Prepare(*streaming_);
   deliveredAtStart_ = FramesDelivered();
   if (dropped_) dropped_->Reset();
   return SourceStream::Active();
-}
-
-void CameraPin::Inactive() {
-  SourceStream::Inactive();
-  // A trigger not served before the stop is void: a still never comes out of a later run.
-  pendingStills_ = 0;
 }
 
 HRESULT CameraPin::FillSample(IMediaSample* sample, const Frame& frame) {

@@ -46,6 +46,8 @@ class CameraPin final : public SourceStream, public IAMStreamConfig {
   HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) override;
 
   CameraPinRole Role() const { return role_; }
+  // The capabilities this pin offers.
+  CapabilityList List() const;
   // The still pin sends one more frame. VFW_E_NOT_CONNECTED; E_INVALIDARG on another pin.
   HRESULT TriggerStill();
   // Frames delivered since the pin last started from stopped.
@@ -54,7 +56,6 @@ class CameraPin final : public SourceStream, public IAMStreamConfig {
   VideoCapability CurrentFormat() const;
 
   HRESULT Active() override;
-  void Inactive() override;
 
  protected:
   void* FindInterface(REFIID riid) override;
@@ -65,7 +66,6 @@ class CameraPin final : public SourceStream, public IAMStreamConfig {
   void OnFrameDropped(const Frame& frame) override;
 
  private:
-  CapabilityList List() const;
   bool TakePendingStill();
 
   const CameraPinRole role_;

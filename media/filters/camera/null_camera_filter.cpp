@@ -24,8 +24,7 @@ struct VariantHolder {
 // Frame intervals of the capabilities of pin's list with the given size, fastest first.
 std::vector<LONGLONG> IntervalsOf(const CameraPin& pin, SIZE dimensions) {
   std::vector<LONGLONG> intervals;
-  const CapabilityList list = pin.Role() == CameraPinRole::Still ? CapabilityList::Still : CapabilityList::Streaming;
-  for (const VideoCapability& c : Capabilities(list))
+  for (const VideoCapability& c : Capabilities(pin.List()))
     if (c.width == dimensions.cx && c.height == dimensions.cy) intervals.push_back(c.frameInterval);
   std::sort(intervals.begin(), intervals.end());
   return intervals;
