@@ -3,6 +3,9 @@
 // that stalls or holds buffers affecting only its own pin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "media/base/media_type.h"
 #include "media/base/stream_control.h"
 #include "platform/com/task_allocator.h"
 #include "tests/media/filters/camera/camera_fixture.h"
@@ -35,6 +38,25 @@ TEST_F(Streaming, PreviewAndCaptureFramesAreStampedInOrderWithTheirStampInTheStr
   ExpectOrderedAndStamped(preview->Frames(), "preview");
   ExpectOrderedAndStamped(capture->Frames(), "capture");
   EXPECT_EQ(still->Count(), 0u);
+}
+
+TEST_F(Streaming, PinsAtOtherSizesAndRatesStreamSideBySide) {
+  auto config = Query<IAMStreamConfig>(CapturePin().Get(), IID_IAMStreamConfig);
+  AM_MEDIA_TYPE* small = nullptr;
+  BYTE caps[sizeof(VIDEO_STREAM_CONFIG_CAPS)];
+  ASSERT_EQ(S_OK, config->GetStreamCaps(4, &small, caps));  // 176x144 at 15 fps
+  ASSERT_EQ(S_OK, config->SetFormat(small));
+  DeleteMediaType(small);
+  ConnectAndRun();
+  ASSERT_TRUE(capture->WaitForCount(5));
+  ASSERT_TRUE(preview->WaitForCount(5));
+  ExpectOrderedAndStamped(capture->Frames(), "capture");
+  ExpectOrderedAndStamped(preview->Frames(), "preview");
+  for (const ReceivedFrame& f : capture->Frames()) {
+    EXPECT_EQ(f.width, 176);
+    EXPECT_EQ(f.stop - f.start, 666666);
+  }
+  EXPECT_EQ(preview->Frames().front().width, 640);
 }
 
 TEST_F(Streaming, SendsExactlyOneStillPerTriggerAndNoneWithout) {
@@ -114,6 +136,19 @@ TEST_F(Streaming, PropertyChangesShowInTheNextFrames) {
   EXPECT_TRUE(capture->WaitForFrame([&](const ReceivedFrame& f) { return f.meanLuma > normal + 25; }));
   ASSERT_EQ(S_OK, procAmp->Set(VideoProcAmp_Brightness, -50, VideoProcAmp_Flags_Manual));
   EXPECT_TRUE(preview->WaitForFrame([&](const ReceivedFrame& f) { return f.meanLuma < normal - 25; }));
+}
+
+TEST_F(Streaming, TheFlashLightsStillsOnly) {
+  ASSERT_EQ(S_OK, Query<IAMCameraControl>(camera.Get(), IID_IAMCameraControl)
+                      ->Set(CameraControl_Flash, 100, CameraControl_Flags_Manual));
+  ConnectAndRun();
+  ASSERT_TRUE(preview->WaitForCount(3));
+  ASSERT_EQ(S_OK, TriggerStill());
+  ASSERT_TRUE(still->WaitForCount(1));
+  ASSERT_TRUE(preview->WaitForCount(preview->Count() + 2));
+  double brightestPreview = 0;
+  for (const ReceivedFrame& f : preview->Frames()) brightestPreview = std::max(brightestPreview, f.meanLuma);
+  EXPECT_GT(still->Frames().front().meanLuma, brightestPreview + 20);
 }
 
 TEST_F(Streaming, AStalledPreviewDoesNotStallCapture) {
