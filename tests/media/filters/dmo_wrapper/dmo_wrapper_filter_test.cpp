@@ -212,7 +212,8 @@ TEST_P(DmoWrapperEncodeTest, RefusesAFrameShorterThanItsPicture) {
   Build();
   ASSERT_EQ(control->Run(), S_OK);
   std::vector<BYTE> frame = GetParam().pack(picture_.Frame(0), kWidth, kHeight);
-  frame.resize(frame.size() - 1);
+  ASSERT_FALSE(frame.empty());
+  frame.pop_back();
   EXPECT_EQ(source_->Push(frame, 0, k30Fps), E_INVALIDARG);
   EXPECT_EQ(PushFrame(1), S_OK) << "and goes on with the next";
 }
