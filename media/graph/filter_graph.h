@@ -89,7 +89,8 @@ class FilterGraph : public com::ComObject<FilterGraph, IGraphBuilder, IMediaCont
 
   // IMediaEvent. GetEvent: the oldest event, waiting up to msTimeout ms (negative: for ever);
   // E_ABORT after the time-out, E_POINTER for a null out-pointer. The parameters then belong to
-  // the caller until FreeEventParams (see media_event.h).
+  // the caller until FreeEventParams (see media_event.h). GetEventHandle and WaitForCompletion
+  // are E_NOTIMPL: nothing on this platform waits for them.
   HRESULT GetEventHandle(LONG_PTR* hEvent) override;
   HRESULT GetEvent(LONG* lEventCode, LONG_PTR* lParam1, LONG_PTR* lParam2, LONG msTimeout) override;
   HRESULT WaitForCompletion(LONG msTimeout, LONG* pEvCode) override;
