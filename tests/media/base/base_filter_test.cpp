@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "tests/media/base/test_filters.h"
 
 namespace ombrix::media {
@@ -138,6 +140,45 @@ TEST_F(BaseFilterTest, EventsReachTheGraphOnlyWhileJoined) {
   EXPECT_EQ(RefCount(filter_.Get()), filterRefs + 1);  // the graph's, until it frees the event
   EXPECT_EQ(events[1].code, EC_COMPLETE);
   filter_->JoinFilterGraph(nullptr, nullptr);
+}
+
+// A graph whose Notify holds the caller until the test lets it go.
+class HoldingGraph final : public com::ComObject<HoldingGraph, IFilterGraph, IMediaEventSink> {
+ public:
+  static std::span<const com::InterfaceEntry> InterfaceTable() {
+    static constexpr com::InterfaceEntry kTable[] = {Entry<IFilterGraph>(IID_IFilterGraph),
+                                                     Entry<IMediaEventSink>(IID_IMediaEventSink)};
+    return kTable;
+  }
+  HRESULT AddFilter(IBaseFilter*, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT RemoveFilter(IBaseFilter*) override { return E_NOTIMPL; }
+  HRESULT EnumFilters(IEnumFilters**) override { return E_NOTIMPL; }
+  HRESULT FindFilterByName(LPCWSTR, IBaseFilter**) override { return E_NOTIMPL; }
+  HRESULT ConnectDirect(IPin*, IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  HRESULT Reconnect(IPin*) override { return E_NOTIMPL; }
+  HRESULT Disconnect(IPin*) override { return E_NOTIMPL; }
+  HRESULT SetDefaultSyncSource() override { return E_NOTIMPL; }
+  HRESULT Notify(LONG, LONG_PTR, LONG_PTR) override {
+    entered.set_value();
+    release.get_future().wait();
+    return S_OK;
+  }
+  std::promise<void> entered;
+  std::promise<void> release;
+};
+
+TEST(GraphLink, LeavingWaitsForANotificationUnderWay) {
+  ComPtr<TestSink> filter = MakeFilter<TestSink>(AnyVideo());
+  ComPtr<HoldingGraph> graph = com::MakeComObject<HoldingGraph>();
+  filter->JoinFilterGraph(graph.Get(), u"Sink");
+  auto notifying = std::async(std::launch::async, [&] { return filter->NotifyEvent(EC_COMPLETE, 0, 0); });
+  graph->entered.get_future().wait();
+  auto leaving = std::async(std::launch::async, [&] { return filter->JoinFilterGraph(nullptr, nullptr); });
+  EXPECT_EQ(leaving.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  graph->release.set_value();
+  ASSERT_EQ(leaving.wait_for(testing::kWait), std::future_status::ready);
+  EXPECT_EQ(notifying.get(), S_OK);
+  EXPECT_EQ(filter->NotifyEvent(EC_COMPLETE, 0, 0), S_FALSE);  // gone from the graph
 }
 
 TEST_F(BaseFilterTest, PinsAreFoundByNameAndEnumerated) {
