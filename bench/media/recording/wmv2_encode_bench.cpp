@@ -138,6 +138,8 @@ CodecContextPtr OpenLibavcodecAlone(int width, int height) {
   context->height = height;
   context->pix_fmt = AV_PIX_FMT_YUV420P;
   context->time_base = AVRational{parameters->timeBaseNum, parameters->timeBaseDen};
+  context->framerate = AVRational{parameters->timeBaseDen, parameters->timeBaseNum};
+  context->thread_count = 1;
   context->bit_rate = parameters->bitRate;
   context->gop_size = parameters->keyFrameInterval;
   context->max_b_frames = 0;
