@@ -6,7 +6,8 @@
 // destroyed before it. The constructor loads the platform libraries of g_PreloadedLibraries
 // (framework/preloaded_libraries.h) and the destructor unloads them. Idle after construction and
 // after Cleanup (no COM, no graph, every holder null); a new graph is built only after Cleanup.
-// The class's operations live in framework/, one file per behaviour.
+// The class's operations live in framework/, one file per behaviour. RenderGraph is its one
+// virtual operation (tests put a class of their own in front of it); nobody deletes through it.
 // Threads: every operation runs on the main window's thread, except that the recorder's worker
 // thread updates the six buffering statistics; every access to those holds m_csBufferingStats.
 // That lock is never held together with the recorder's.
@@ -16,6 +17,8 @@
 #include "capture/component_flags.h"
 #include "capture/file_patterns.h"
 #include "capture/media_type_helpers.h"
+#include "capture/render_stats.h"
+#include "capture/stream_type.h"
 #include "events/media_event_recorder.h"
 #include "media/base/camera.h"
 #include "media/base/encoder.h"
@@ -52,11 +55,96 @@ class CCaptureFramework {
   // the next graph is built.
   HRESULT SelectCameraDevice(LONG index);
 
-  // Graph state. Without the graph's media control: the core-components message and E_FAIL.
+  // Graph assembly (framework/filter_assembly.cpp), the steps Init runs before rendering. Each
+  // writes its failure and returns the failing call's result; what was obtained stays for Cleanup.
+  // Creates the graph, the components m_dwComponentFlags selects, then the capture graph builder.
+  HRESULT CreateFilters();
+  // Queries the graph and the created filters for the interfaces the framework works through.
+  HRESULT AddInterfaces();
+  // Hands the selected camera's name to the capture filter, binds the encoder hosts to their
+  // encoders and writes the still sink's quality keys (fully trusted processes only).
+  HRESULT InitFilters();
+  // Adds each created filter to the graph under its fixed name.
+  HRESULT AddFilters();
+  // Finds the stream configurations of the camera's and the audio filter's pins.
+  HRESULT FindStreamConfigs();
+  // Applies the formats SetFormat saved while no graph was ready.
+  HRESULT InitFormats();
+  // *ppInterface receives a new reference to the graph (IID_IGraphBuilder) or the capture graph
+  // builder (IID_ICaptureGraphBuilder2). E_FAIL for a null out pointer or another IID.
+  HRESULT GetGraphInterface(void** ppInterface, REFIID riid);
+  // *ppFilter receives a new reference to the filter of one component flag; S_OK and *ppFilter
+  // untouched when that filter does not exist. E_FAIL for a null out pointer or any other value.
+  HRESULT GetComponentFilter(IBaseFilter** ppFilter, ComponentFlags component);
+
+  // Graph building (framework/graph_rendering.cpp). Builds a complete, stopped graph below the
+  // owner's command bar (only rect->top is used); callers run Cleanup before building again.
+  // E_FAIL for a null rectangle, with nothing changed.
+  HRESULT Init(HWND hwndOwner, const RECT* rect, ComponentFlags flags);
+  // Connects preview, capture and still streams, closes the capture streams, places the video
+  // window and starts the event recorder. Init calls it through the virtual table.
+  virtual HRESULT RenderGraph();
+
+  // Graph state (framework/graph_state_control.cpp). Without the graph's media control: the
+  // core-components message and E_FAIL. A state not reached within 10 s is reported and returned
+  // as the (non-negative) GetState result.
+  // Runs the graph; from stopped it also hands the current video file name to the multiplexer.
+  HRESULT RunGraph();
   HRESULT PauseGraph();
   // Stops the graph, closes the capture streams again when a multiplexer exists and zeroes the
   // buffering statistics. Reports failures only while the graph is ready.
   HRESULT StopGraph();
+
+  // Stream formats (framework/stream_formats.cpp). Stream types above STREAM_AUDIO give E_FAIL;
+  // a pin without a stream configuration gives VFW_E_NO_INTERFACE.
+  HRESULT GetNumberOfCapabilities(StreamType stream, int* count, int* capsSize);
+  // *mt is a new record the caller frees with DeleteMediaType.
+  HRESULT GetStreamCaps(StreamType stream, int index, AM_MEDIA_TYPE** mt, BYTE* caps);
+  HRESULT GetFormat(StreamType stream, AM_MEDIA_TYPE** mt);
+  // Keeps a copy of mt (null clears the copy) until Cleanup; while a graph is ready it also sets
+  // it on the pin. On failure the copy from before the call is kept.
+  HRESULT SetFormat(StreamType stream, const AM_MEDIA_TYPE* mt);
+
+  // Media events (framework/media_event_reports.cpp, framework/buffering_callback.cpp).
+  // Writes one line that names the event and shows its parameters.
+  void DescribeMediaEvent(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2) const;
+  // Explains a confirmation (0x1B, 0x1A or 0x101) that did not arrive and lists the recorded
+  // stream-control and file-completed events, oldest first.
+  void ReportMissingControlEvent(LONG lEventCode);
+  // The recorder's callback for every event (worker thread): counts processed and dropped
+  // frames and raises the error flags, under m_csBufferingStats. pUserData is the framework.
+  static void EventCallbackHandler(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2, void* pUserData);
+
+  // Video renderer (framework/video_renderer.cpp).
+  HRESULT GetVideoRenderMode(DWORD* mode);
+  // Flips the renderer between the overlay and the window path and checks the change took.
+  HRESULT SetVideoRenderMode();
+  // Fills *stats and shows the measured rate and dropped frames in a message box owned by the
+  // Init owner; returns when the box is closed. E_FAIL without the renderer.
+  HRESULT GetVideoRenderStats(RenderStats* stats);
+
+  // Video file name and ASF header (framework/video_file_name.cpp, framework/asf_header.cpp).
+  // Stores the pattern, moves the number past existing files and names the multiplexer's file.
+  HRESULT SetVideoFileName(LPCWSTR name);
+  // The pattern expanded with the video number. S_OK; 122 when buffer is null or shorter than
+  // the name (then *length tells the length); E_FAIL without length or for too long a name.
+  HRESULT GetVideoFileName(LPWSTR buffer, DWORD* length);
+  // Names the multiplexer's file with the current expanded name, without looking at the disk.
+  HRESULT ApplyVideoFileName();
+  // Writes the codec descriptions and the attributes into the multiplexer's ASF header.
+  HRESULT ConfigureASF();
+
+  // Still file name (framework/still_file_name.cpp). Gives the still image sink the name or
+  // pattern and moves the still number past existing files.
+  HRESULT SetStillFileName(LPCWSTR name);
+  // As GetVideoFileName, for the still pattern and number.
+  HRESULT GetStillFileName(LPWSTR buffer, DWORD* length);
+
+  // Diagnostics (framework/diagnostics.cpp), used only when a switch is on.
+  HRESULT InsertDiagnosticsFilters();
+  // Writes every filter of the graph and its pins.
+  HRESULT DumpGraph();
+  void DumpFilterPins(IBaseFilter* filter);
 
   // Still image quality keys of the still image sink, levels 0 (low), 1 (medium), 2 (high).
   HRESULT SetupStillQualityKeys();
@@ -68,6 +156,33 @@ class CCaptureFramework {
   void ResetGraphSettings();
   void ResetBufferingStats();
   void FreeSavedFormats();
+  // Assembly and rendering steps (filter_assembly.cpp, graph_rendering.cpp).
+  HRESULT CreateRendererFilters();
+  HRESULT CreateColorConverter();
+  HRESULT CreateEncoderHosts();
+  HRESULT QueryRendererInterfaces();
+  HRESULT QueryVideoCaptureInterfaces();
+  HRESULT LoadCaptureFilters();
+  HRESULT InitEncoderHosts();
+  HRESULT RunAssemblySteps();
+  void CheckRenderMode();
+  HRESULT RenderPreview();
+  HRESULT FindIntelliConnectRenderer();
+  HRESULT RenderCaptureToMux();
+  HRESULT RenderAudio();
+  HRESULT RenderStill(HRESULT* findPinResult);
+  void PlaceVideoWindow(HRESULT findPinResult);
+  HRESULT FindSmartTee();
+  HRESULT StartEventRecorder();
+  // Closes the capture pins by stream control (no start, no stop). With report set, the first
+  // failure is written and returned; otherwise failures pass silently and the steps go on.
+  HRESULT CloseCaptureStreams(bool report);
+  // Stream formats (stream_formats.cpp): the pin's configuration and the saved format slot.
+  ComPtr<IAMStreamConfig>& StreamConfigOf(StreamType stream);
+  MediaTypePtr& SavedFormatOf(StreamType stream);
+  // Both file names (still_file_name.cpp, video_file_name.cpp).
+  static HRESULT CopyExpandedFileName(const WCHAR* pattern, SHORT number, LPWSTR buffer, DWORD* length);
+
 
   // Field order is the object's documented layout; later operations read these by name.
   WCHAR m_szStillFilePattern[FILE_PATTERN_CHARS];

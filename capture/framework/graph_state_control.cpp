@@ -2,9 +2,45 @@
 #include "capture/capture_framework.h"
 #include "capture/debug_message.h"
 
+#include <span>
+
 namespace {
 constexpr LONG kStateWaitMs = 10000;
 }  // namespace
+
+HRESULT CCaptureFramework::RunGraph() {
+  if (!m_pMediaControl) {
+    DebugMessage(u"CCaptureFramework: Core components needed for RunGraph unavailable.");
+    return E_FAIL;
+  }
+  OAFilterState before = State_Stopped;
+  HRESULT hr = m_pMediaControl->GetState(kStateWaitMs, &before);
+  if (FAILED(hr)) {
+    DebugMessage(u"CCaptureFramework: Retrieving the graph state failed.");
+    return hr;
+  }
+  if (before != State_Running && FAILED(hr = m_pMediaControl->Run())) {
+    DebugMessage(u"CCaptureFramework: Starting the graph failed.");
+    return hr;
+  }
+  OAFilterState after = State_Stopped;
+  hr = m_pMediaControl->GetState(kStateWaitMs, &after);
+  if (FAILED(hr)) {
+    DebugMessage(u"CCaptureFramework: Retrieving the graph state failed.");
+    return hr;
+  }
+  if (after != State_Running) {
+    DebugMessage(u"CCaptureFramework: Failed to change the filter state.");
+    return hr;
+  }
+  // Each run from stopped may write a new file, so it gets the current name; a resumed or
+  // running graph keeps the one it has.
+  if (before == State_Stopped && FAILED(hr = ApplyVideoFileName())) {
+    DebugMessage(u"CCaptureFramework: Failed to set the capture file name.");
+    return hr;
+  }
+  return hr;
+}
 
 HRESULT CCaptureFramework::PauseGraph() {
   if (!m_pMediaControl) {
@@ -52,32 +88,37 @@ HRESULT CCaptureFramework::StopGraph() {
   }
 
   if (m_pMux) {
-    // No start and no stop time: the capture pins are left off.
-    if (m_dwSimultaneousControl) {
-      hr = m_pCaptureGraphBuilder->ControlStream(&PIN_CATEGORY_CAPTURE, nullptr, nullptr, nullptr, nullptr, 0, 0);
-      if (FAILED(hr) && report) {
-        DebugMessage(u"CCaptureFramework: Failed to initialize the capture stream state.");
-        return hr;
-      }
-    } else {
-      if (m_pVideoCapture) {
-        hr = m_pCaptureGraphBuilder->ControlStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, m_pVideoCapture.Get(),
-                                                   nullptr, nullptr, 0, 0);
-        if (FAILED(hr) && report) {
-          DebugMessage(u"CCaptureFramework: Failed to initialize the video capture stream state.");
-          return hr;
-        }
-      }
-      if (m_pAudioCapture) {
-        hr = m_pCaptureGraphBuilder->ControlStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Audio, m_pAudioCapture.Get(),
-                                                   nullptr, nullptr, 0, 0);
-        if (FAILED(hr) && report) {
-          DebugMessage(u"CCaptureFramework: Failed to initialize the audio capture stream state.");
-          return hr;
-        }
-      }
-    }
+    hr = CloseCaptureStreams(report);
+    if (FAILED(hr) && report) return hr;
   }
   ResetBufferingStats();
+  return hr;
+}
+
+HRESULT CCaptureFramework::CloseCaptureStreams(bool report) {
+  struct Stream {
+    const GUID* type;
+    IBaseFilter* filter;
+    const WCHAR* failure;
+  };
+  // One call for the whole capture category, or one per capture filter.
+  const Stream simultaneous[] = {
+      {nullptr, nullptr, u"CCaptureFramework: Failed to initialize the capture stream state."}};
+  const Stream perFilter[] = {
+      {&MEDIATYPE_Video, m_pVideoCapture.Get(), u"CCaptureFramework: Failed to initialize the video capture stream state."},
+      {&MEDIATYPE_Audio, m_pAudioCapture.Get(), u"CCaptureFramework: Failed to initialize the audio capture stream state."},
+  };
+  const std::span<const Stream> streams = m_dwSimultaneousControl ? std::span<const Stream>(simultaneous)
+                                                                  : std::span<const Stream>(perFilter);
+  HRESULT hr = S_OK;
+  for (const Stream& s : streams) {
+    if (!m_dwSimultaneousControl && !s.filter) continue;
+    // No start and no stop time: the capture pins deliver nothing until a recording starts them.
+    hr = m_pCaptureGraphBuilder->ControlStream(&PIN_CATEGORY_CAPTURE, s.type, s.filter, nullptr, nullptr, 0, 0);
+    if (FAILED(hr) && report) {
+      DebugMessage(u"%s", s.failure);
+      return hr;
+    }
+  }
   return hr;
 }

@@ -1,0 +1,63 @@
+// CCaptureFramework: the buffering statistics that the media event recorder's worker thread keeps
+// up to date for every event of the graph.
+#include "capture/capture_framework.h"
+#include "capture/framework/framework_steps.h"
+#include "media/base/event_codes.h"
+
+namespace {
+
+// The buffering filter's media-type values in param1.
+constexpr LONG_PTR kVideoSamples = 1;
+constexpr LONG_PTR kAudioSamples = 0;  // of a sample-processed event
+constexpr LONG_PTR kAudioDrops = 2;    // of a buffer-full event
+
+// Progress lines appear once per this many events of one kind.
+constexpr LONG kProcessedLineEvery = 10;
+constexpr LONG kDroppedLineEvery = 20;
+
+// Adds one with 32-bit wrap-around (a counter past the largest value goes negative instead of
+// overflowing) and tells whether the new value is a positive multiple of `every`.
+bool CountAndCheck(LONG& counter, LONG every) {
+  counter = static_cast<LONG>(static_cast<ULONG>(counter) + 1u);
+  return counter > 0 && counter % every == 0;
+}
+
+}  // namespace
+
+// The line to write is chosen under the lock and written after it is released.
+void CCaptureFramework::EventCallbackHandler(LONG lEventCode, LONG_PTR lParam1, LONG_PTR, void* pUserData) {
+  auto* framework = static_cast<CCaptureFramework*>(pUserData);
+  const WCHAR* line = nullptr;
+  {
+    ombrix::kernel::CriticalSectionLock lock(framework->m_csBufferingStats);
+    switch (lEventCode) {
+      case EC_BUFFERING_SAMPLE_PROCESSED:
+        if (lParam1 == kVideoSamples) {
+          if (CountAndCheck(framework->m_nVideoSamplesProcessed, kProcessedLineEvery)) line = u"Processing video frames";
+        } else if (lParam1 == kAudioSamples) {
+          if (CountAndCheck(framework->m_nAudioSamplesProcessed, kProcessedLineEvery)) line = u"Processing audio frames";
+        } else {
+          line = u"Unknown buffer type.";
+        }
+        break;
+      case EC_BUFFERING_BUFFER_FULL:
+        if (lParam1 == kVideoSamples) {
+          if (CountAndCheck(framework->m_nVideoFramesDropped, kDroppedLineEvery)) line = u"Dropping video frames";
+        } else if (lParam1 == kAudioDrops) {
+          if (CountAndCheck(framework->m_nAudioFramesDropped, kDroppedLineEvery)) line = u"Dropping audio frames";
+        } else {
+          line = u"Unknown frame type";
+        }
+        break;
+      case EC_CAP_FILE_WRITE_ERROR:
+        framework->m_bFileWriteError = TRUE;
+        break;
+      case EC_BUFFERING_DOWNSTREAM_ERROR:
+        framework->m_bDownstreamError = TRUE;
+        break;
+      default:
+        break;
+    }
+  }
+  if (line) ombrix::capture::DebugLine(line);
+}
