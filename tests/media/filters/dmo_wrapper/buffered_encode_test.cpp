@@ -21,19 +21,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr REFERENCE_TIME k30Fps = 333333;
 
-std::vector<BYTE> I420Bytes(const ConstPicture& picture) {
-  std::vector<BYTE> bytes;
-  for (int plane = 0; plane < 3; ++plane) {
-    const int columns = plane == 0 ? kWidth : kWidth / 2;
-    const int rows = plane == 0 ? kHeight : kHeight / 2;
-    for (int y = 0; y < rows; ++y) {
-      const BYTE* row = picture.planes[plane] + y * picture.strides[plane];
-      bytes.insert(bytes.end(), row, row + columns);
-    }
-  }
-  return bytes;
-}
-
 class BufferedEncodeTest : public testing::FilterGraphTest {};
 
 // A second of frames arriving at once fits the buffer: none is dropped, each is encoded on the
@@ -60,7 +47,7 @@ TEST_F(BufferedEncodeTest, ASecondOfFramesIsEncodedWithoutADrop) {
   const int frames = static_cast<int>(BufferedSamplesFor(raw.Get(), raw.Get().lSampleSize));
   testing::SyntheticI420 picture(kWidth, kHeight);
   ASSERT_EQ(control->Run(), S_OK);
-  for (int n = 0; n < frames; ++n) ASSERT_EQ(camera->Push(I420Bytes(picture.Frame(n)), n * k30Fps, (n + 1) * k30Fps), S_OK);
+  for (int n = 0; n < frames; ++n) ASSERT_EQ(camera->Push(picture.I420Bytes(n), n * k30Fps, (n + 1) * k30Fps), S_OK);
   ASSERT_TRUE(mux->WaitForSamples(static_cast<std::size_t>(frames)));
   EXPECT_EQ(EventsOf(EC_BUFFERING_SAMPLE_PROCESSED, static_cast<std::size_t>(frames)).size(),
             static_cast<std::size_t>(frames));

@@ -87,46 +87,17 @@ TEST_P(DmoWrapperInitTest, OnlyTheVideoEncoderGivesThePins) {
 INSTANTIATE_TEST_SUITE_P(Objects, DmoWrapperInitTest, ::testing::ValuesIn(kInitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Packs an I420 picture as YUY2, each chroma row serving two picture rows.
-std::vector<BYTE> AsYuy2(const ConstPicture& picture, int width, int height) {
-  std::vector<BYTE> packed(static_cast<std::size_t>(width) * height * 2);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; x += 2) {
-      BYTE* pair = &packed[(static_cast<std::size_t>(y) * width + x) * 2];
-      pair[0] = picture.planes[0][y * picture.strides[0] + x];
-      pair[1] = picture.planes[1][(y / 2) * picture.strides[1] + x / 2];
-      pair[2] = picture.planes[0][y * picture.strides[0] + x + 1];
-      pair[3] = picture.planes[2][(y / 2) * picture.strides[2] + x / 2];
-    }
-  }
-  return packed;
-}
-
-// The I420 picture as one unpadded buffer.
-std::vector<BYTE> AsI420(const ConstPicture& picture, int width, int height) {
-  std::vector<BYTE> packed;
-  for (int plane = 0; plane < 3; ++plane) {
-    const int columns = plane == 0 ? width : (width + 1) / 2;
-    const int rows = plane == 0 ? height : (height + 1) / 2;
-    for (int y = 0; y < rows; ++y) {
-      const BYTE* row = picture.planes[plane] + y * picture.strides[plane];
-      packed.insert(packed.end(), row, row + columns);
-    }
-  }
-  return packed;
-}
-
 struct EncodeCase {
   const char* name;
   GUID subtype;
-  std::vector<BYTE> (*pack)(const ConstPicture&, int, int);
+  std::vector<BYTE> (testing::SyntheticI420::*bytes)(int);
 };
 
 void PrintTo(const EncodeCase& c, std::ostream* out) { *out << c.name; }
 
 const EncodeCase kEncodeCases[] = {
-    {"Yuy2", MEDIASUBTYPE_YUY2, AsYuy2},
-    {"I420", MEDIASUBTYPE_I420, AsI420},
+    {"Yuy2", MEDIASUBTYPE_YUY2, &testing::SyntheticI420::Yuy2Bytes},
+    {"I420", MEDIASUBTYPE_I420, &testing::SyntheticI420::I420Bytes},
 };
 
 class DmoWrapperEncodeTest : public testing::FilterGraphTest, public ::testing::WithParamInterface<EncodeCase> {
@@ -149,7 +120,7 @@ class DmoWrapperEncodeTest : public testing::FilterGraphTest, public ::testing::
     Connect(PinOf(wrapper_.Get(), u"out0").Get(), sink_->InputPin());
   }
   HRESULT PushFrame(int n) {
-    const std::vector<BYTE> frame = GetParam().pack(picture_.Frame(n), kWidth, kHeight);
+    const std::vector<BYTE> frame = (picture_.*GetParam().bytes)(n);
     return source_->Push(frame, n * k30Fps, (n + 1) * k30Fps);
   }
 
@@ -211,7 +182,7 @@ TEST_P(DmoWrapperEncodeTest, EachRunStartsANewStreamWithAKeyFrame) {
 TEST_P(DmoWrapperEncodeTest, RefusesAFrameShorterThanItsPicture) {
   Build();
   ASSERT_EQ(control->Run(), S_OK);
-  std::vector<BYTE> frame = GetParam().pack(picture_.Frame(0), kWidth, kHeight);
+  std::vector<BYTE> frame = (picture_.*GetParam().bytes)(0);
   ASSERT_FALSE(frame.empty());
   frame.pop_back();
   EXPECT_EQ(source_->Push(frame, 0, k30Fps), E_INVALIDARG);

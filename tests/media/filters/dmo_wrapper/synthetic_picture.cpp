@@ -59,4 +59,29 @@ ConstPicture SyntheticI420::Frame(int number) {
   return picture;
 }
 
+std::vector<std::uint8_t> SyntheticI420::I420Bytes(int number) {
+  Frame(number);
+  std::vector<std::uint8_t> bytes(y_);
+  bytes.insert(bytes.end(), u_.begin(), u_.end());
+  bytes.insert(bytes.end(), v_.begin(), v_.end());
+  return bytes;
+}
+
+std::vector<std::uint8_t> SyntheticI420::Yuy2Bytes(int number) {
+  Frame(number);
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(width_) * height_ * 2);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x + 1 < width_; x += 2) {
+      std::uint8_t* pair = &packed[(static_cast<std::size_t>(y) * width_ + x) * 2];
+      const std::size_t luma = static_cast<std::size_t>(y) * width_ + x;
+      const std::size_t chroma = static_cast<std::size_t>(y / 2) * chromaWidth() + x / 2;
+      pair[0] = y_[luma];
+      pair[1] = u_[chroma];
+      pair[2] = y_[luma + 1];
+      pair[3] = v_[chroma];
+    }
+  }
+  return packed;
+}
+
 }  // namespace ombrix::media::testing

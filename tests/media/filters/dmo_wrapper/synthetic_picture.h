@@ -16,6 +16,10 @@ class SyntheticI420 {
   SyntheticI420(int width, int height);
   // Draws frame `number` into the held planes and returns a view of them.
   ConstPicture Frame(int number);
+  // Frame `number` as one unpadded I420 buffer, or packed as YUY2 (each chroma row serving two
+  // picture rows), as a camera or a converter would deliver it.
+  std::vector<std::uint8_t> I420Bytes(int number);
+  std::vector<std::uint8_t> Yuy2Bytes(int number);
 
   int width() const { return width_; }
   int height() const { return height_; }
