@@ -14,8 +14,8 @@ constexpr int kTimeBits = 40;
 constexpr int kCrcBits = 16;
 static_assert(kMarkerCells + kSequenceBits + kTimeBits + kCrcBits == kCellCount);
 
-constexpr std::uint8_t kWhiteLuma = 235;
-constexpr std::uint8_t kBlackLuma = 16;
+constexpr std::uint8_t kWhiteLuma = 190;
+constexpr std::uint8_t kBlackLuma = 64;
 constexpr std::uint8_t kNeutralChroma = 128;
 // Below this marker contrast the band is not a stripe (a flat or natural picture).
 constexpr int kMinimumContrast = 48;

@@ -1,4 +1,4 @@
-// The frame stripe: a frame's sequence number and stream time written as large black and white
+// The frame stripe: a frame's sequence number and stream time written as large dark and light
 // blocks along the bottom edge of the picture, so that a still, a recorded and decoded frame or a
 // screenshot of the preview can be matched to the frame the camera made.
 //
@@ -6,8 +6,10 @@
 //   - The stripe is the bottom band of height H / 6, divided into 4 rows of 24 cells: cell (r, c)
 //     spans x in [c*W/24, (c+1)*W/24) and y in [top + r*band/4, top + (r+1)*band/4), where
 //     band = H / 6 and top = H - band. At 176x144 a cell is 7x6 pixels, at 1920x1080 80x45.
-//   - Cells are numbered row-major, top row first, left to right; each carries one bit, white 1
-//     and black 0 (luma 235 and 16 as written).
+//   - Cells are numbered row-major, top row first, left to right; each carries one bit, light 1
+//     and dark 0 (luma 190 and 64 as written). The step between them is kept under 128 so that a
+//     cell turning over between two frames fits one inter block of an MPEG-4-style encoder at its
+//     finest quantiser; a full black-to-white step is clipped there and comes out grey.
 //   - Cells 0-7: the start marker 1,0,1,1,0,0,1,0. The reader takes its white and black levels
 //     from it, so a picture whose levels were shifted or squeezed still reads.
 //   - Cells 8-39: the sequence number, 32 bits, most significant first.

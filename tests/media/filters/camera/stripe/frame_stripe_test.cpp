@@ -112,7 +112,7 @@ TEST(StripeReader, ReadsABottomUpImageGivenByItsLastRow) {
 TEST(StripeReader, ReadsLevelsSqueezedAndShifted) {
   TestImage image(640, 480, StripePixels::Luma8);
   WriteFrameStripe(image.Mutable(), {99, 12345});
-  for (std::uint8_t& byte : image.bytes) byte = static_cast<std::uint8_t>(60 + byte / 3);
+  for (std::uint8_t& byte : image.bytes) byte = static_cast<std::uint8_t>(60 + byte / 2);
   const StripeReading reading = ReadFrameStripe(image.Const());
   ASSERT_TRUE(reading.ok()) << StripeErrorName(reading.error);
   EXPECT_EQ(reading.stamp, (FrameStamp{99, 12345}));
