@@ -1,0 +1,135 @@
+#include "media/filters/audio_capture/audio_capture_pin.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/base/base_filter.h"
+#include "media/filters/audio_capture/tone_signal.h"
+
+namespace ombrix::media::audio {
+namespace {
+
+// Half a second of buffers, so a downstream that holds a few does not make capture drop.
+constexpr LONG kBufferCount = 10;
+
+}  // namespace
+
+AudioCapturePin::AudioCapturePin(BaseFilter& filter)
+    : SourceStream(filter, u"Capture",
+                   {.category = PIN_CATEGORY_CAPTURE, .streamControl = OutputPinOptions::StreamControl::On},
+                   BufferPolicy::DropWhenFull) {}
+
+void* AudioCapturePin::FindInterface(REFIID riid) {
+  if (riid == IID_IAMStreamConfig) return static_cast<IAMStreamConfig*>(this);
+  return SourceStream::FindInterface(riid);
+}
+
+HRESULT AudioCapturePin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
+  const std::optional<PcmFormat> format = MatchPcmFormat(mt);
+  if (!format) return VFW_E_TYPE_NOT_ACCEPTED;
+  const MediaType chosen = PreferredType();
+  if (chosen.IsSet() && MatchPcmFormat(chosen.Get()) != format) return VFW_E_TYPE_NOT_ACCEPTED;
+  return S_OK;
+}
+
+HRESULT AudioCapturePin::GetMediaType(int index, MediaType* out) {
+  MediaType chosen = PreferredType();
+  if (chosen.IsSet()) return index == 0 ? out->Set(chosen.Get()) : S_FALSE;
+  const auto capabilities = PcmCapabilities();
+  if (index < 0 || static_cast<size_t>(index) >= capabilities.size()) return S_FALSE;
+  return MediaTypeOf(capabilities[index], out);
+}
+
+HRESULT AudioCapturePin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
+  const PcmFormat format = CurrentFormat();
+  // The longest buffer: a slot's samples rounded up, plus one for a slot that starts mid-sample.
+  const LONG frames = static_cast<LONG>(SampleFrameAt(kAudioBufferDuration, format.samplesPerSecond)) + 2;
+  props.cBuffers = std::max(props.cBuffers, kBufferCount);
+  props.cbBuffer = std::max(props.cbBuffer, frames * format.BlockAlign());
+  props.cbAlign = std::max<LONG>(props.cbAlign, 1);
+  return S_OK;
+}
+
+PcmFormat AudioCapturePin::CurrentFormat() const {
+  for (const MediaType& type : {ConnectionType(), PreferredType()})
+    if (type.IsSet())
+      if (auto format = MatchPcmFormat(type.Get())) return *format;
+  return PcmCapabilities().front();
+}
+
+HRESULT AudioCapturePin::SetFormat(AM_MEDIA_TYPE* mt) {
+  if (!mt) {
+    ClearPreferredType();
+    return S_OK;
+  }
+  const std::optional<PcmFormat> format = MatchPcmFormat(*mt);
+  if (!format) return VFW_E_INVALIDMEDIATYPE;
+  // Keep the capability's own type, not the caller's bytes (a wrong block align or byte rate).
+  MediaType canonical;
+  HRESULT hr = MediaTypeOf(*format, &canonical);
+  if (FAILED(hr)) return hr;
+  const MediaType connection = ConnectionType();
+  if (connection.IsSet() && !IsSameMediaType(connection.Get(), canonical.Get())) return VFW_E_ALREADY_CONNECTED;
+  return SetPreferredType(canonical.Get());
+}
+
+HRESULT AudioCapturePin::GetFormat(AM_MEDIA_TYPE** mt) {
+  if (!mt) return E_POINTER;
+  MediaType current;
+  HRESULT hr = MediaTypeOf(CurrentFormat(), &current);
+  if (FAILED(hr)) return hr;
+  *mt = current.CreateCopy();
+  return *mt ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT AudioCapturePin::GetNumberOfCapabilities(int* count, int* capsSize) {
+  if (!count || !capsSize) return E_POINTER;
+  *count = static_cast<int>(PcmCapabilities().size());
+  *capsSize = sizeof(AUDIO_STREAM_CONFIG_CAPS);
+  return S_OK;
+}
+
+HRESULT AudioCapturePin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
+  if (!mt || !caps) return E_POINTER;
+  if (index < 0) return E_INVALIDARG;
+  const auto capabilities = PcmCapabilities();
+  if (static_cast<size_t>(index) >= capabilities.size()) {
+    *mt = nullptr;
+    return S_FALSE;
+  }
+  MediaType type;
+  HRESULT hr = MediaTypeOf(capabilities[index], &type);
+  if (FAILED(hr)) return hr;
+  AM_MEDIA_TYPE* record = type.CreateCopy();
+  if (!record) return E_OUTOFMEMORY;
+  AUDIO_STREAM_CONFIG_CAPS filled;
+  FillAudioCaps(capabilities[index], &filled);
+  std::memcpy(caps, &filled, sizeof(filled));
+  *mt = record;
+  return S_OK;
+}
+
+HRESULT AudioCapturePin::Active() {
+  streaming_ = CurrentFormat();
+  return SourceStream::Active();
+}
+
+HRESULT AudioCapturePin::FillSample(IMediaSample* sample, const Frame& frame) {
+  const PcmFormat& format = *streaming_;
+  LONGLONG first = SampleFrameAt(frame.start, format.samplesPerSecond);
+  LONGLONG last = SampleFrameAt(frame.stop, format.samplesPerSecond);
+  if (last <= first) return S_FALSE;
+  BYTE* buffer = nullptr;
+  HRESULT hr = sample->GetPointer(&buffer);
+  if (FAILED(hr)) return hr;
+  const LONGLONG bytes = (last - first) * format.BlockAlign();
+  if (bytes > sample->GetSize()) return VFW_E_BUFFER_OVERFLOW;
+  WriteTone(format, first, {buffer, static_cast<size_t>(bytes)});
+  REFERENCE_TIME start = StreamTimeOf(first, format.samplesPerSecond);
+  REFERENCE_TIME stop = StreamTimeOf(last, format.samplesPerSecond);
+  sample->SetTime(&start, &stop);
+  sample->SetMediaTime(&first, &last);
+  return sample->SetActualDataLength(static_cast<LONG>(bytes));
+}
+
+}  // namespace ombrix::media::audio
