@@ -12,7 +12,7 @@
 #include "tests/media/filters/buffering/doubles/push_source.h"
 #include "tests/media/filters/buffering/doubles/recording_sink.h"
 #include "tests/media/filters/buffering/doubles/test_media_types.h"
-#include "tests/media/filters/color_converter/test_pictures.h"
+#include "tests/media/filters/color_converter/pictures/test_pictures.h"
 
 namespace ombrix::media {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "media/filters/color_converter/frame_converter.h"
 #include "tests/media/filters/color_converter/guarded_buffer.h"
-#include "tests/media/filters/color_converter/test_pictures.h"
+#include "tests/media/filters/color_converter/pictures/test_pictures.h"
 
 namespace ombrix::media {
 namespace {

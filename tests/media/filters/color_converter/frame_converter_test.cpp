@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/media/filters/color_converter/test_pictures.h"
+#include "tests/media/filters/color_converter/pictures/test_pictures.h"
 
 namespace ombrix::media {
 namespace {

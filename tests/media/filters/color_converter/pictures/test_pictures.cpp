@@ -1,4 +1,4 @@
-#include "tests/media/filters/color_converter/test_pictures.h"
+#include "tests/media/filters/color_converter/pictures/test_pictures.h"
 
 #include <turbojpeg.h>
 
