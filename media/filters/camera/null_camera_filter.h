@@ -1,5 +1,6 @@
 // NullCameraFilter: the video capture filter (CLSID_VideoCapture) driving the NULL camera, a
-// synthetic camera whose frames are drawn by the driver in driver/ and carry the frame stripe.
+// synthetic camera whose frames are drawn by the driver in driver/ and carry the frame stripe
+// (its layout: stripe/frame_stripe.h) with each sample's frame number and stream time.
 //
 // Before Load it already answers IAMVideoControl, IAMCameraControl, IAMDroppedFrames,
 // IAMVideoProcAmp, IKsPropertySet and IPersistPropertyBag, and has no pins. Load binds it to a

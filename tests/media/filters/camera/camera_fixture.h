@@ -112,7 +112,7 @@ class CameraGraphTest : public ::testing::Test {
   }
   void ConnectAndRun() {
     Connect();
-    ASSERT_EQ(S_OK, control->Run());
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
   }
 
   ComPtr<IPin> PreviewPin() { return PinNamed(camera.Get(), u"Preview"); }

@@ -84,9 +84,9 @@ TEST_F(Streaming, SendsExactlyOneStillPerTriggerAndNoneWithout) {
 TEST_F(Streaming, ATriggerOutsideRunningIsRefusedAndNeverServedLater) {
   Connect();
   EXPECT_EQ(VFW_E_NOT_RUNNING, TriggerStill());
-  ASSERT_EQ(S_OK, control->Pause());
+  ASSERT_TRUE(SUCCEEDED(control->Pause()));
   EXPECT_EQ(VFW_E_NOT_RUNNING, TriggerStill());
-  ASSERT_EQ(S_OK, control->Run());
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
   ASSERT_TRUE(preview->WaitForCount(10));
   EXPECT_EQ(still->Count(), 0u);
 }
@@ -103,24 +103,24 @@ TEST_F(Streaming, AStillComesWhileStreamControlHoldsPreviewAndCaptureOff) {
 
 TEST_F(Streaming, VideoControlKnowsOnlyTheStillTrigger) {
   Connect();
-  auto control = Query<IAMVideoControl>(camera.Get(), IID_IAMVideoControl);
+  auto videoControl = Query<IAMVideoControl>(camera.Get(), IID_IAMVideoControl);
   LONG flags = -1, mode = -1;
-  EXPECT_EQ(S_OK, control->GetCaps(StillPin().Get(), &flags));
+  EXPECT_EQ(S_OK, videoControl->GetCaps(StillPin().Get(), &flags));
   EXPECT_EQ(flags, VideoControlFlag_Trigger);
-  EXPECT_EQ(S_OK, control->GetCaps(PreviewPin().Get(), &flags));
+  EXPECT_EQ(S_OK, videoControl->GetCaps(PreviewPin().Get(), &flags));
   EXPECT_EQ(flags, 0);
-  EXPECT_EQ(E_INVALIDARG, control->SetMode(PreviewPin().Get(), VideoControlFlag_Trigger));
-  EXPECT_EQ(E_INVALIDARG, control->SetMode(StillPin().Get(), VideoControlFlag_Trigger | VideoControlFlag_FlipVertical));
-  EXPECT_EQ(E_INVALIDARG, control->SetMode(preview->Input(), VideoControlFlag_Trigger)) << "another filter's pin";
-  EXPECT_EQ(E_INVALIDARG, control->SetMode(nullptr, VideoControlFlag_Trigger));
-  EXPECT_EQ(S_OK, control->GetMode(StillPin().Get(), &mode));
+  EXPECT_EQ(E_INVALIDARG, videoControl->SetMode(PreviewPin().Get(), VideoControlFlag_Trigger));
+  EXPECT_EQ(E_INVALIDARG, videoControl->SetMode(StillPin().Get(), VideoControlFlag_Trigger | VideoControlFlag_FlipVertical));
+  EXPECT_EQ(E_INVALIDARG, videoControl->SetMode(preview->Input(), VideoControlFlag_Trigger)) << "another filter's pin";
+  EXPECT_EQ(E_INVALIDARG, videoControl->SetMode(nullptr, VideoControlFlag_Trigger));
+  EXPECT_EQ(S_OK, videoControl->GetMode(StillPin().Get(), &mode));
   EXPECT_EQ(mode, 0) << "the trigger is no lasting mode";
   LONGLONG interval = 0;
-  EXPECT_EQ(S_OK, control->GetCurrentActualFrameRate(CapturePin().Get(), &interval));
+  EXPECT_EQ(S_OK, videoControl->GetCurrentActualFrameRate(CapturePin().Get(), &interval));
   EXPECT_EQ(interval, 333333);
   LONG count = 0;
   LONGLONG* intervals = nullptr;
-  ASSERT_EQ(S_OK, control->GetFrameRateList(CapturePin().Get(), 0, SIZE{320, 240}, &count, &intervals));
+  ASSERT_EQ(S_OK, videoControl->GetFrameRateList(CapturePin().Get(), 0, SIZE{320, 240}, &count, &intervals));
   ASSERT_EQ(count, 2);
   EXPECT_EQ(intervals[0], 333333);
   EXPECT_EQ(intervals[1], 666666);
