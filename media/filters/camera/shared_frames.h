@@ -5,7 +5,8 @@
 //
 // Lifetime: owned by the camera filter; the scene of each size asked for is drawn once and kept.
 // Threads: the pins' streaming threads; one lock guards the pictures and is held while a
-// picture is made or copied (nothing outside the camera is called under it).
+// picture is made or copied (nothing outside the camera is called under it). Lock order: this
+// lock, then the properties' lock (taken for the settings snapshot).
 #pragma once
 
 #include <cstdint>
