@@ -47,9 +47,12 @@ class AudioCaptureTest : public ::testing::Test {
     filter->FindPin(u"Capture", pin.Put());
     config = Query<IAMStreamConfig>(pin.Get(), IID_IAMStreamConfig);
   }
+  // Connected pins hold each other (a graph breaks that with Disconnect), so the test does too.
   ~AudioCaptureTest() override {
     filter->Stop();
     recorder->Stop();
+    pin->Disconnect();
+    recorder->Input()->Disconnect();
   }
 
   void ConnectAndRun() {
