@@ -102,9 +102,9 @@ TEST_P(StripeSurvival, ReadsAfterScalingToHalfSizeAndBack) {
   ExpectStamp(ReadStripe(Scaled(half, s)), "half size and back");
 }
 
-TEST_P(StripeSurvival, ReadsAfterScalingToEveryOtherFormat) {
+TEST_P(StripeSurvival, ReadsAfterScalingToEveryOtherFormatAndThePreviewWindow) {
   const Yuy2Buffer frame = CameraFrame(GetParam());
-  for (const Size to : kFormats)
+  for (const Size to : {kFormats[0], kFormats[1], kFormats[2], kFormats[3], kFormats[4], Size{160, 120}})
     ExpectStamp(ReadStripe(Scaled(frame, to)), std::to_string(to.width) + "x" + std::to_string(to.height));
 }
 
