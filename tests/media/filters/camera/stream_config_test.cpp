@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/base/media_type.h"
+#include "media/graph/capture_graph_builder.h"
 #include "tests/media/filters/camera/camera_fixture.h"
 
 namespace ombrix::media::camera {
@@ -103,6 +104,24 @@ TEST_F(StreamConfig, RefusesIndexesOutsideTheListAndNullOutputs) {
   EXPECT_EQ(E_POINTER, config->GetFormat(nullptr));
   int count = 0;
   EXPECT_EQ(E_POINTER, config->GetNumberOfCapabilities(&count, nullptr));
+}
+
+TEST_F(StreamConfig, TheCaptureGraphBuilderFindsEachPinsConfigByCategory) {
+  ComPtr<ICaptureGraphBuilder2> builder;
+  ASSERT_EQ(S_OK, CreateCaptureGraphBuilder(IID_ICaptureGraphBuilder2, builder.PutVoid()));
+  ASSERT_EQ(S_OK, builder->SetFiltergraph(graph.Get()));
+  const std::pair<const GUID*, ComPtr<IPin>> pins[] = {
+      {&PIN_CATEGORY_PREVIEW, PreviewPin()}, {&PIN_CATEGORY_CAPTURE, CapturePin()}, {&PIN_CATEGORY_STILL, StillPin()}};
+  for (const auto& [category, pin] : pins) {
+    ComPtr<IAMStreamConfig> found;
+    ASSERT_EQ(S_OK, builder->FindInterface(category, &MEDIATYPE_Video, camera.Get(), IID_IAMStreamConfig,
+                                           found.PutVoid()));
+    EXPECT_EQ(found.Get(), ConfigOf(pin.Get()).Get());
+    ComPtr<IPin> byCategory;
+    ASSERT_EQ(S_OK, builder->FindPin(camera.Get(), PINDIR_OUTPUT, category, &MEDIATYPE_Video, FALSE, 0,
+                                     byCategory.Put()));
+    EXPECT_EQ(byCategory.Get(), pin.Get());
+  }
 }
 
 TEST_F(StreamConfig, StartsAt640x480And30FramesASecond) {
