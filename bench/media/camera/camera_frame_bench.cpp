@@ -31,6 +31,14 @@ CameraSettings ColourMoved() {
   return s;
 }
 
+// The sampler without roll: zoomed and panned.
+CameraSettings ZoomMoved() {
+  CameraSettings s = CameraSettings::Defaults();
+  s[CameraProperty::Zoom] = 150;
+  s[CameraProperty::Pan] = 40;
+  return s;
+}
+
 // The sampler: zoomed, panned and rolled.
 CameraSettings ViewMoved() {
   CameraSettings s = CameraSettings::Defaults();
@@ -69,8 +77,8 @@ const struct {
   int width, height;
 } kSizes[] = {{176, 144}, {320, 240}, {640, 480}, {1280, 720}, {1920, 1080}};
 
-const Settings kSettings[] = {
-    {"defaults", Defaults}, {"colour", ColourMoved}, {"view", ViewMoved}, {"filters", FiltersMoved}};
+const Settings kSettings[] = {{"defaults", Defaults}, {"colour", ColourMoved}, {"zoom", ZoomMoved},
+                               {"view", ViewMoved},    {"filters", FiltersMoved}};
 
 const bool kRegistered = [] {
   for (const Settings& settings : kSettings)

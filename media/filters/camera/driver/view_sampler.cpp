@@ -1,7 +1,9 @@
 #include "media/filters/camera/driver/view_sampler.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <numbers>
 
 #include "media/filters/camera/driver/property_table.h"
@@ -24,6 +26,28 @@ void CopyRows(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
   const int top = static_cast<int>(std::lround(view.centreY - out.height / 2.0));
   for (int y = 0; y < out.height; ++y)
     std::memcpy(out.Row(y), picture.Row(top + y) + 2 * left, static_cast<std::size_t>(out.width) * 2);
+}
+
+// An unrolled, zoomed view: every row samples the same scene columns, found once per frame.
+void ScaleRows(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
+  const ConstYuy2View picture = scene.Picture();
+  auto sceneIndex = [&](double centre, int i, int size, int limit) {
+    const int index = static_cast<int>(std::floor(centre + (i + 0.5 - size / 2.0) * view.scale));
+    return std::clamp(index, 0, limit - 1);
+  };
+  std::vector<int> columns(static_cast<std::size_t>(out.width));
+  for (int x = 0; x < out.width; ++x) columns[x] = sceneIndex(view.centreX, x, out.width, picture.width);
+  for (int y = 0; y < out.height; ++y) {
+    const std::uint8_t* source = picture.Row(sceneIndex(view.centreY, y, out.height, picture.height));
+    std::uint8_t* pixel = out.Row(y);
+    for (int x = 0; x < out.width; x += 2, pixel += 4) {
+      const std::uint8_t* pair = source + 4 * (columns[x] >> 1);
+      pixel[0] = source[2 * columns[x]];
+      pixel[1] = pair[1];
+      pixel[2] = source[2 * columns[x + 1]];
+      pixel[3] = pair[3];
+    }
+  }
 }
 
 // Whether fixed-point scene position (sx, sy) lies in the picture; the pixel's offsets if so.
@@ -89,10 +113,12 @@ ViewGeometry ViewFor(const CameraSettings& settings, int frameWidth, int frameHe
 }
 
 void SampleView(const Scene& scene, const ViewGeometry& view, Yuy2View out) {
-  if (view.scale == 1 && view.angle == 0)
-    CopyRows(scene, view, out);
-  else
+  if (view.angle != 0)
     SampleRows(scene, view, out);
+  else if (view.scale != 1)
+    ScaleRows(scene, view, out);
+  else
+    CopyRows(scene, view, out);
 }
 
 }  // namespace ombrix::media::camera

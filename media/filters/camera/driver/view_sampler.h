@@ -1,7 +1,8 @@
 // Where the camera looks in its scene and how that view is cut out: pan and tilt move the view
 // centre (at full travel the unrotated view touches the scene's edge), zoom magnifies around it,
-// roll turns it. Sampling is nearest-neighbour in 16.16 fixed point; an unzoomed, unrolled view
-// is a straight copy of scene rows. Parts of a rolled view that fall outside the scene are black.
+// roll turns it. Sampling is nearest-neighbour; an unzoomed, unrolled view is a straight copy of
+// scene rows, a zoomed one samples the same columns in every row, a rolled one steps through the
+// scene in 16.16 fixed point. Parts of a rolled view that fall outside the scene are black.
 // Pure functions; thread-safe.
 #pragma once
 
