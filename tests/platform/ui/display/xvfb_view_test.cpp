@@ -230,6 +230,9 @@ bool Notified(HWND window, WORD id, WORD code) {
   return false;
 }
 
+constexpr char kDialogTitle[] = "Display Test Properties";
+constexpr char kMainTitle[] = "Ombrix Display Test";
+
 class FltkViewOnX : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -287,6 +290,8 @@ class FltkViewOnX : public testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
     ASSERT_NE(main_, nullptr);
     ASSERT_NE(dialog_, nullptr);
+    // Whichever test runs first finds both windows on the X server.
+    ASSERT_TRUE(PumpUntil([] { return XOrigin(kMainTitle).x >= 0 && XOrigin(kDialogTitle).x >= 0; }));
     g_commands.clear();
   }
 
@@ -301,6 +306,13 @@ class FltkViewOnX : public testing::Test {
                 origin.x + rect.right - topRect.left, origin.y + rect.bottom - topRect.top};
   }
 
+  // Dark pixels in a check box's square.
+  static int SquareInk(const Screenshot& shot, WORD id, const unsigned char* background) {
+    RECT r = OnScreen(dialog_, kDialogTitle, GetDlgItem(dialog_, id));
+    r.right = r.left + 18;
+    return Measure(shot, r, background).ink;
+  }
+
   static void ClickAt(int x, int y) {
     std::system(("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
   }
@@ -311,10 +323,15 @@ class FltkViewOnX : public testing::Test {
   static inline HWND dialog_ = nullptr;
 };
 
-constexpr char kDialogTitle[] = "Display Test Properties";
-constexpr char kMainTitle[] = "Ombrix Display Test";
-
 TEST_F(FltkViewOnX, DrawsTheMainWindowAndEveryKindOfControl) {
+  // The state this test looks at, whatever an earlier test clicked, dragged or drew.
+  PresentFrame(video_, SolidFrame(0x20, 0xB0, 0x40));
+  SendDlgItemMessageW(dialog_, kBrightnessTrackbar, TBM_SETPOS, TRUE, 70);
+  CheckDlgButton(dialog_, kBrightnessAuto, BST_CHECKED);
+  CheckDlgButton(dialog_, kFileMux, BST_UNCHECKED);
+  CheckDlgButton(dialog_, kIntelliconnect, BST_UNCHECKED);
+  // A click on the main window raises it over the dialog: put the dialog back on top.
+  fltk::Run(std::string("xdotool search --name '^") + kDialogTitle + "$' windowraise");
   struct Expectation {
     const char* what;
     HWND (*control)();
@@ -346,7 +363,10 @@ TEST_F(FltkViewOnX, DrawsTheMainWindowAndEveryKindOfControl) {
       const Region r = Measure(shot, OnScreen(dialog_, kDialogTitle, e.control()), background);
       if (r.ink < e.minInk || r.white < e.minWhite) return false;
     }
-    return true;
+    // The state set above is drawn: the green frame, and the mark only in the checked box.
+    const RECT video = OnScreen(main_, kMainTitle, video_);
+    return shot.At((video.left + video.right) / 2, (video.top + video.bottom) / 2)[1] > 140 &&
+           SquareInk(shot, kBrightnessAuto, background) > SquareInk(shot, kFileMux, background) + 8;
   };
   ASSERT_TRUE(PumpUntil(allDrawn)) << "see " << OMBRIX_SHOT_DIR << "/fltk-view-controls.png";
 
@@ -355,12 +375,7 @@ TEST_F(FltkViewOnX, DrawsTheMainWindowAndEveryKindOfControl) {
   EXPECT_GT(background[0], 200) << "a light dialog background";
 
   // The checked automatic box shows a mark in its square; the unchecked plain one does not.
-  auto squareInk = [&](WORD id) {
-    RECT r = OnScreen(dialog_, kDialogTitle, GetDlgItem(dialog_, id));
-    r.right = r.left + 18;
-    return Measure(shot, r, background).ink;
-  };
-  EXPECT_GT(squareInk(kBrightnessAuto), squareInk(kFileMux) + 8);
+  EXPECT_GT(SquareInk(shot, kBrightnessAuto, background), SquareInk(shot, kFileMux, background) + 8);
 
   // The frames presented to the two pictures fill them, scaled.
   auto centre = [&](RECT r) { return shot.At((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
@@ -389,6 +404,7 @@ TEST_F(FltkViewOnX, XdotoolClicksOnCheckBoxesArriveAsCoreClicks) {
     UINT checkedAfter;  // the automatic box toggles itself; the plain one only notifies
   };
   const Case cases[] = {{kFileMux, BST_CHECKED}, {kIntelliconnect, BST_UNCHECKED}};
+  for (const Case& c : cases) CheckDlgButton(dialog_, c.id, BST_UNCHECKED);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     g_commands.clear();
@@ -471,6 +487,7 @@ TEST_F(FltkViewOnX, CloseButtonOfTheCommandBarClosesItsWindow) {
   CommandBar_InsertMenubar(bar, kInstance, kMenuId, 0);
   CommandBar_AddAdornments(bar, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return XOrigin(title).x >= 0; }));
+  Pump(100);
 
   const RECT barRect = OnScreen(window, title, bar);
   ClickAt(barRect.right - 12, (barRect.top + barRect.bottom) / 2);
