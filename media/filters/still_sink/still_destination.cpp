@@ -13,10 +13,12 @@
 namespace ombrix::media::still {
 namespace {
 
+// Known to be there. A dangling link counts: renaming over it would replace it. A name that
+// cannot be looked at (too long, no permission) does not, so the write is tried and reports why.
 bool Exists(const std::filesystem::path& path) {
   std::error_code error;
-  // A dangling link counts as taken: renaming over it would replace it.
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+  return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
 }
 
 int LastNumber(const StillNaming& naming) { return HasFileNumber(naming.name) ? INT_MAX : 0; }

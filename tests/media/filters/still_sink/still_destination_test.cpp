@@ -95,6 +95,15 @@ TEST_F(StillDestinationTest, AFailedWriteLeavesNoFileAndHarmsNoOther) {
   EXPECT_EQ("x", folder.Contents("busy.jpg/inside"));
 }
 
+// A name the file system cannot even look up ends the search at once instead of trying every
+// number.
+TEST_F(StillDestinationTest, NumberedModeStopsAtANameTooLongToLookUp) {
+  const SavedStill saved = Save(std::string(300, 'x') + "%d.jpg", AM_FILE_NUMBERED);
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_NAME), saved.result);
+  EXPECT_EQ(folder.WideName(std::string(300, 'x') + "0.jpg"), saved.name);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
 TEST_F(StillDestinationTest, NoNameIsNoFile) {
   const SavedStill saved = SaveStill({u"", AM_FILE_OVERWRITE}, Bytes(kJpeg));
   EXPECT_EQ(E_UNEXPECTED, saved.result);
