@@ -1,6 +1,7 @@
 // DroppedFrames: what IAMDroppedFrames reports for the capture stream: frames delivered, frames
 // dropped because downstream had no free buffer, and the numbers of the most recent drops.
-// Reset when the filter starts streaming. Thread-safe (one lock, never held while calling out).
+// Owned by the filter; reset when the capture pin starts from stopped. Thread-safe (one lock,
+// never held while calling out).
 #pragma once
 
 #include <cstdint>

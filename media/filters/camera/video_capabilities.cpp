@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "media/base/clock.h"
+
 namespace ombrix::media::camera {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr VideoCapability kStill[] = {
 };
 
 DWORD BitRate(const VideoCapability& c) {
-  return static_cast<DWORD>(static_cast<LONGLONG>(c.width) * c.height * kYuy2Bits * 10000000 / c.frameInterval);
+  return static_cast<DWORD>(static_cast<LONGLONG>(c.width) * c.height * kYuy2Bits * UNITS_PER_SECOND / c.frameInterval);
 }
 
 }  // namespace
