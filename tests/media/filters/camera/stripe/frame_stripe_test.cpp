@@ -127,6 +127,7 @@ TEST(StripeWriter, KeepsTheTimeModulo2To40) {
 // Damage that a reader must report rather than misread.
 struct DamageCase {
   const char* name;
+  bool stripeWritten;
   void (*damage)(TestImage& image);
   StripeError expected;
 };
@@ -158,13 +159,13 @@ void InvertCell(TestImage& image, int index) {
 }
 
 const DamageCase kDamage[] = {
-    {"NoStripe", [](TestImage&) {}, StripeError::NoMarker},
-    {"FlippedSequenceBit", [](TestImage& i) { InvertCell(i, 20); }, StripeError::BadCheck},
-    {"FlippedTimeBit", [](TestImage& i) { InvertCell(i, 60); }, StripeError::BadCheck},
-    {"FlippedCrcBit", [](TestImage& i) { InvertCell(i, 95); }, StripeError::BadCheck},
-    {"GreyCell", [](TestImage& i) { PaintCell(i, 50, 125); }, StripeError::UnclearCell},
-    {"MarkerCellInverted", [](TestImage& i) { InvertCell(i, 1); }, StripeError::NoMarker},
-    {"BandCoveredInGrey",
+    {"NoStripe", false, [](TestImage&) {}, StripeError::NoMarker},
+    {"FlippedSequenceBit", true, [](TestImage& i) { InvertCell(i, 20); }, StripeError::BadCheck},
+    {"FlippedTimeBit", true, [](TestImage& i) { InvertCell(i, 60); }, StripeError::BadCheck},
+    {"FlippedCrcBit", true, [](TestImage& i) { InvertCell(i, 95); }, StripeError::BadCheck},
+    {"GreyCell", true, [](TestImage& i) { PaintCell(i, 50, 125); }, StripeError::UnclearCell},
+    {"MarkerCellInverted", true, [](TestImage& i) { InvertCell(i, 1); }, StripeError::NoMarker},
+    {"BandCoveredInGrey", true,
      [](TestImage& i) {
        for (int index = 0; index < kStripeRows * kStripeColumns; ++index) PaintCell(i, index, 128);
      },
@@ -175,7 +176,7 @@ class DamagedStripe : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedStripe, IsReportedUnreadable) {
   TestImage image(320, 240, StripePixels::Luma8);
-  if (std::string(GetParam().name) != "NoStripe") WriteFrameStripe(image.Mutable(), {0x12345678u, 987654321});
+  if (GetParam().stripeWritten) WriteFrameStripe(image.Mutable(), {0x12345678u, 987654321});
   GetParam().damage(image);
   EXPECT_EQ(ReadFrameStripe(image.Const()).error, GetParam().expected);
 }
