@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/registry/key_node.h"
+#include "platform/registry/renderer_display_key.h"
 #include "platform/registry/sample_camera_key.h"
 #include "platform/win/wstring.h"
 
@@ -55,15 +56,22 @@ std::optional<std::vector<std::u16string_view>> SplitPath(LPCWSTR subKey) {
   return names;
 }
 
+// The key at a path under root, made where it is missing.
+KeyPtr SeedKey(KeyPtr key, LPCWSTR path) {
+  bool created = false;
+  const auto names = SplitPath(path);
+  for (std::u16string_view name : *names) key = key->FindOrAddChild(name, created);
+  return key;
+}
+
 // Must be called with the registry's lock held.
 void SeedLocked(Registry& reg) {
   for (size_t i = 0; i < kRootNames.size(); ++i) reg.roots[i] = std::make_shared<KeyNode>(kRootNames[i]);
-  bool created = false;
-  KeyPtr key = reg.roots[2];  // HKEY_LOCAL_MACHINE
-  const auto names = SplitPath(SAMPLE_CAMERA_KEY);
-  for (std::u16string_view name : *names) key = key->FindOrAddChild(name, created);
-  key->SetValue(SAMPLE_CAMERA_PREFIX_VALUE, REG_SZ, Bytes(SAMPLE_CAMERA_PREFIX, sizeof SAMPLE_CAMERA_PREFIX));
-  key->SetValue(SAMPLE_CAMERA_INDEX_VALUE, REG_DWORD, Bytes(&SAMPLE_CAMERA_INDEX, sizeof SAMPLE_CAMERA_INDEX));
+  KeyPtr camera = SeedKey(reg.roots[2], SAMPLE_CAMERA_KEY);  // HKEY_LOCAL_MACHINE
+  camera->SetValue(SAMPLE_CAMERA_PREFIX_VALUE, REG_SZ, Bytes(SAMPLE_CAMERA_PREFIX, sizeof SAMPLE_CAMERA_PREFIX));
+  camera->SetValue(SAMPLE_CAMERA_INDEX_VALUE, REG_DWORD, Bytes(&SAMPLE_CAMERA_INDEX, sizeof SAMPLE_CAMERA_INDEX));
+  KeyPtr display = SeedKey(reg.roots[0], RENDERER_DISPLAY_KEY);  // HKEY_CLASSES_ROOT
+  display->SetValue(RENDERER_DISPLAY_NAME_VALUE, REG_SZ, Bytes(RENDERER_DISPLAY_NAME, sizeof RENDERER_DISPLAY_NAME));
 }
 
 Registry& TheRegistry() {

@@ -2,9 +2,10 @@
 // forms of the original API.
 //
 // Lifetime: created and seeded on first use and kept for the whole process; nothing is stored on
-// disk, so volatile and non-volatile keys behave alike. The seed is the platform's own key
+// disk, so volatile and non-volatile keys behave alike. The seed is the platform's own keys:
 // HKEY_LOCAL_MACHINE\Drivers\BuiltIn\SampleCam with "Prefix" = "CAM" (REG_SZ, 8 bytes with the
-// terminator) and "Index" = 1 (REG_DWORD).
+// terminator) and "Index" = 1 (REG_DWORD) (sample_camera_key.h), and the renderer display's
+// "FriendlyName" (renderer_display_key.h).
 //
 // Threads: every function may be called from any thread; one lock guards the whole tree.
 //

@@ -68,6 +68,14 @@ TEST_F(RegistryTest, SeedHoldsTheSampleCameraKey) {
   EXPECT_EQ(type, REG_DWORD);
 }
 
+TEST_F(RegistryTest, SeedHoldsTheRendererDisplayName) {
+  ScopedKey key;
+  ASSERT_EQ(Open(HKEY_CLASSES_ROOT, u"CLSID\\{CDC2B6EC-87C0-489d-BE56-F522D8406C4B}", key), ERROR_SUCCESS);
+  DWORD type = 0;
+  EXPECT_EQ(Read(key.h, u"FriendlyName", &type), BytesOf(u"Ombrix Display", 30));
+  EXPECT_EQ(type, REG_SZ);
+}
+
 TEST_F(RegistryTest, NamesIgnoreCase) {
   ScopedKey key;
   ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"drivers\\BUILTIN\\samplecam", key), ERROR_SUCCESS);
