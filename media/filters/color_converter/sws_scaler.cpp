@@ -41,11 +41,20 @@ int PaddedEdgeRows(const SwsGeometry& geometry) {
 }
 
 // The padded head, the body in place, the padded tail; one padded slice for a small picture.
-std::vector<std::pair<int, int>> SliceBounds(const SwsGeometry& geometry, int edgeRows) {
+std::vector<SwsScaler::Slice> PlanSlices(const SwsGeometry& geometry) {
+  const int edgeRows = PaddedEdgeRows(geometry);
   const int height = geometry.height;
   const int tailStart = geometry.SliceStartAtOrBelow(height - edgeRows);
-  if (tailStart <= edgeRows) return {{0, height}};
-  return {{0, edgeRows}, {edgeRows, tailStart}, {tailStart, height}};
+  if (tailStart <= edgeRows) return {{0, height, true}};
+  return {{0, edgeRows, true}, {edgeRows, tailStart - edgeRows, false}, {tailStart, height - tailStart, true}};
+}
+
+int PaddedRowsOf(const std::vector<SwsScaler::Slice>& slices) {
+  int rows = 0;
+  for (const auto& slice : slices) {
+    if (slice.padded) rows = std::max(rows, slice.rows);
+  }
+  return rows;
 }
 
 // libswscale reads four plane pointers and strides whatever the format.
@@ -78,15 +87,8 @@ SwsScaler::SwsScaler(Context context, const Side& from, const Side& to)
       sourceFormat_(from.format),
       source_(SwsGeometry::Of(from.format, from.width, from.height)),
       target_(SwsGeometry::Of(to.format, to.width, to.height)),
-      sourceRows_(source_, 0) {
-  int paddedRows = 0;
-  for (const auto& [start, end] : SliceBounds(source_, PaddedEdgeRows(source_))) {
-    const bool padded = start == 0 || end == source_.height;
-    slices_.push_back({start, end - start, padded});
-    if (padded) paddedRows = std::max(paddedRows, end - start);
-  }
-  sourceRows_ = PaddedPlanes(source_, paddedRows);
-}
+      slices_(PlanSlices(source_)),
+      sourceRows_(source_, PaddedRowsOf(slices_)) {}
 
 SwsScaler::~SwsScaler() = default;
 

@@ -40,6 +40,13 @@ class SwsScaler {
   SwsScaler(const SwsScaler&) = delete;
   SwsScaler& operator=(const SwsScaler&) = delete;
 
+  // Source rows [start, start + rows), read in place or from a padded copy.
+  struct Slice {
+    int start;
+    int rows;
+    bool padded;
+  };
+
   AVPixelFormat SourceFormat() const { return sourceFormat_; }
 
   // Converts a whole picture; false when libswscale gives fewer rows than the target has.
@@ -50,13 +57,6 @@ class SwsScaler {
     void operator()(SwsContext* context) const;
   };
   using Context = std::unique_ptr<SwsContext, ContextFreer>;
-
-  // Source rows [start, start + rows), read in place or from a padded copy.
-  struct Slice {
-    int start;
-    int rows;
-    bool padded;
-  };
 
   SwsScaler(Context context, const Side& from, const Side& to);
 
