@@ -93,6 +93,8 @@ struct RefusalCase {
   HRESULT expected;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
 class ConnectionRefusal : public Connection, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(ConnectionRefusal, FailsWithTheDocumentedCodeAndLeavesBothUnconnected) {

@@ -32,6 +32,8 @@ struct TimeCase {
   REFERENCE_TIME stop;
 };
 
+void PrintTo(const TimeCase& c, std::ostream* out) { *out << c.name; }
+
 class SampleTimes : public MediaSampleTest, public ::testing::WithParamInterface<TimeCase> {};
 
 TEST_P(SampleTimes, GetTimeReportsWhatWasSet) {

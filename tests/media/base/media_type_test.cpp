@@ -82,6 +82,8 @@ struct PartialCase {
   bool matches;
 };
 
+void PrintTo(const PartialCase& c, std::ostream* out) { *out << c.name; }
+
 class PartialTypeMatch : public ::testing::TestWithParam<PartialCase> {};
 
 TEST_P(PartialTypeMatch, NullFieldsMatchAnything) {

@@ -32,6 +32,8 @@ struct PropertiesCase {
   HRESULT expected;
 };
 
+void PrintTo(const PropertiesCase& c, std::ostream* out) { *out << c.name; }
+
 class AllocatorProperties : public ::testing::TestWithParam<PropertiesCase> {};
 
 TEST_P(AllocatorProperties, ChecksTheRequest) {
