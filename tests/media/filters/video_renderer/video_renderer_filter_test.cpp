@@ -3,11 +3,14 @@
 #include "media/filters/video_renderer/video_renderer_filter.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <functional>
 #include <string>
 
+#include "media/filters/color_converter/color_converter_filter.h"
 #include "media/filters/color_converter/video_format/video_format.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/ui.h"
 #include "tests/media/filters/buffering/doubles/graph_fixture.h"
 #include "tests/media/filters/buffering/doubles/push_source.h"
@@ -275,6 +278,31 @@ TEST_F(VideoRendererTest, WithoutAnOwnerFramesAreCountedButShownNowhere) {
   ASSERT_EQ(PushFrame(0), S_OK);
   EXPECT_EQ(Drawn(), 1);
   EXPECT_EQ(VideoWindow(), nullptr);
+}
+
+TEST_F(VideoRendererTest, IntelligentConnectBringsInTheColourConverterForMjpg) {
+  com::ScopedClassOverride converterClass(CLSID_Colour, CreateColorConverter);
+  AM_MEDIA_TYPE mjpg = testing::VideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, kFrame).Get();
+  mjpg.subtype = MEDIASUBTYPE_MJPG;
+  MediaType mjpgType;
+  ASSERT_EQ(mjpgType.Set(mjpg), S_OK);
+  source = MakeFilter<testing::PushSource>(mjpgType);
+  Add(source.Get(), u"Source");
+  ASSERT_EQ(graph->Connect(source->OutputPin(), PinOf(renderer.Get(), u"Input").Get()), S_OK);
+  ComPtr<IBaseFilter> converter;
+  ASSERT_EQ(graph->FindFilterByName(u"Color Converter", converter.Put()), S_OK);
+  CLSID clsid{};
+  converter->GetClassID(&clsid);
+  EXPECT_EQ(clsid, CLSID_Colour);
+
+  ASSERT_EQ(renderer->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);
+  ASSERT_EQ(control->Run(), S_OK);
+  const Bytes jpeg = testing::JpegOf(testing::SolidRgb(kWidth, kHeight, {0, 200, 0}), kWidth, kHeight, TJSAMP_420);
+  ASSERT_EQ(source->Push(jpeg, kAhead, kAhead + kFrame), S_OK);
+  const auto frame = ui::LastPresentedFrame(VideoWindow());
+  ASSERT_TRUE(frame);
+  const Rgb centre = testing::RgbAt(frame->rgb, kWidth, kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(centre.g > 185 && centre.r < 20 && centre.b < 20) << centre;
 }
 
 TEST_F(VideoRendererTest, ModeKeepsWhatWasSet) {
