@@ -7,7 +7,7 @@
 // (framework/preloaded_libraries.h) and the destructor unloads them. Idle after construction and
 // after Cleanup (no COM, no graph, every holder null); a new graph is built only after Cleanup.
 // The class's operations live in framework/, one file per behaviour. RenderGraph is its one
-// virtual operation (tests put a class of their own in front of it); nobody deletes through it.
+// virtual operation besides the destructor (tests put a class of their own in front of it).
 // Threads: every operation runs on the main window's thread, except that the recorder's worker
 // thread updates the six buffering statistics; every access to those holds m_csBufferingStats.
 // That lock is never held together with the recorder's.
@@ -37,7 +37,7 @@ using VerifyVideoFileRoutine = HRESULT (*)(LPCWSTR fileName);
 class CCaptureFramework {
  public:
   CCaptureFramework();
-  ~CCaptureFramework();
+  virtual ~CCaptureFramework();
   CCaptureFramework(const CCaptureFramework&) = delete;
   CCaptureFramework& operator=(const CCaptureFramework&) = delete;
 

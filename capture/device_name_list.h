@@ -35,6 +35,8 @@ class CDeviceNameList {
   void Clear();
 
  private:
+  friend class DeviceNameListInspector;  // tests fill the list without a discovery run
+
   // Appends a copy of the first `chars` characters of name, always terminated. False when out of
   // memory (the list is then unchanged).
   bool Append(const WCHAR* name, size_t chars);

@@ -209,12 +209,18 @@ HRESULT CCaptureFramework::LoadCaptureFilters() {
 
   HRESULT hr = ReportIfFailed(g_PropertyBag.Write(kCameraNameProperty, deviceName.Get()),
                               u"CCaptureFramework: Writing the camera name to the property bag failed.");
-  if (FAILED(hr) || !m_pVideoPropertyBag) return hr;
-  hr = ReportIfFailed(m_pVideoPropertyBag->Load(&g_PropertyBag, nullptr),
-                      u"CCaptureFramework: Loading the video property bag data failed.");
-  if (FAILED(hr) || !m_pAudioPropertyBag) return hr;
-  return ReportIfFailed(m_pAudioPropertyBag->Load(nullptr, nullptr),
+  if (FAILED(hr)) return hr;
+  if (m_pVideoPropertyBag) {
+    hr = ReportIfFailed(m_pVideoPropertyBag->Load(&g_PropertyBag, nullptr),
+                        u"CCaptureFramework: Loading the video property bag data failed.");
+    if (FAILED(hr)) return hr;
+  }
+  // The audio filter takes its defaults.
+  if (m_pAudioPropertyBag) {
+    hr = ReportIfFailed(m_pAudioPropertyBag->Load(nullptr, nullptr),
                         u"CCaptureFramework: Loading the audio property bag data failed.");
+  }
+  return hr;
 }
 
 HRESULT CCaptureFramework::InitEncoderHosts() {

@@ -134,9 +134,9 @@ HRESULT CCaptureFramework::RenderPreview() {
 }
 
 HRESULT CCaptureFramework::FindIntelliConnectRenderer() {
-  HRESULT hr = ReportIfFailed(
-      ObtainedResult(m_pGraphBuilder->FindFilterByName(u"Video Renderer", m_pVideoRenderer.Put()), m_pVideoRenderer.Get()),
-      u"CCaptureFramework: intelligent connect must have failed - the video renderer is missing.");
+  HRESULT hr = m_pGraphBuilder->FindFilterByName(u"Video Renderer", m_pVideoRenderer.Put());
+  hr = ReportIfFailed(ObtainedResult(hr, m_pVideoRenderer.Get()),
+                      u"CCaptureFramework: intelligent connect must have failed - the video renderer is missing.");
   if (FAILED(hr)) return hr;
   hr = ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IVideoWindow, m_pVideoWindow),
                       u"CCaptureFramework: Retrieving the IVideoWindow from the filter graph failed.");

@@ -31,6 +31,23 @@ class CaptureFrameworkInspector {
   ComPtr<IBaseFilter>& Mux() { return f_.m_pMux; }
   ComPtr<IBaseFilter>& VideoCapture() { return f_.m_pVideoCapture; }
   ComPtr<IBaseFilter>& AudioCapture() { return f_.m_pAudioCapture; }
+  ComPtr<IBaseFilter>& VideoRenderer() { return f_.m_pVideoRenderer; }
+  ComPtr<IBaseFilter>& ColorConverter() { return f_.m_pColorConverter; }
+  ComPtr<IBaseFilter>& SmartTee() { return f_.m_pSmartTee; }
+  ComPtr<IBaseFilter>& StillSink() { return f_.m_pStillSink; }
+  ComPtr<IPin>& StillPin() { return f_.m_pStillPin; }
+  ComPtr<IAMVideoRendererMode>& RendererMode() { return f_.m_pVideoRendererMode; }
+  ComPtr<IBasicVideo>& BasicVideo() { return f_.m_pBasicVideo; }
+  ComPtr<IFileSinkFilter>& CaptureFileSink() { return f_.m_pCaptureFileSink; }
+  ComPtr<IFileSinkFilter2>& StillFileSink() { return f_.m_pStillFileSink; }
+  ComPtr<IMediaEvent>& MediaEvent() { return f_.m_pMediaEvent; }
+  ComPtr<IAMStreamConfig>& CaptureStreamConfig() { return f_.m_pCaptureStreamConfig; }
+  ComPtr<IAMStreamConfig>& AudioStreamConfig() { return f_.m_pAudioStreamConfig; }
+  CMediaEventRecorder& EventRecorder() { return f_.m_EventRecorder; }
+  LONG& VideoPinCount() { return f_.m_nVideoPinCount; }
+  LONG& DefaultHeight() { return f_.m_lDefaultHeight; }
+  MediaTypePtr& StillFormat() { return f_.m_pStillFormat; }
+  BOOL& PreviewDiagnostics() { return f_.m_bPreviewDiagnostics; }
 
   void SetBufferingStats(LONG value) {
     ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
@@ -40,6 +57,22 @@ class CaptureFrameworkInspector {
     f_.m_nVideoFramesDropped = value;
     f_.m_nAudioFramesDropped = value;
     f_.m_bDownstreamError = value != 0;
+  }
+  struct BufferingStats {
+    LONG videoProcessed, audioProcessed;
+    BOOL fileWriteError;
+    LONG videoDropped, audioDropped;
+    BOOL downstreamError;
+    friend bool operator==(const BufferingStats&, const BufferingStats&) = default;
+  };
+  BufferingStats Stats() {
+    ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
+    return {f_.m_nVideoSamplesProcessed, f_.m_nAudioSamplesProcessed, f_.m_bFileWriteError,
+            f_.m_nVideoFramesDropped,    f_.m_nAudioFramesDropped,    f_.m_bDownstreamError};
+  }
+  void SetVideoSamplesProcessed(LONG value) {
+    ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
+    f_.m_nVideoSamplesProcessed = value;
   }
   // The six statistics added up, read under their lock.
   LONG BufferingStatsSum() {
