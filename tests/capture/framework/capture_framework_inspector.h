@@ -43,6 +43,8 @@ class CaptureFrameworkInspector {
   ComPtr<IMediaEvent>& MediaEvent() { return f_.m_pMediaEvent; }
   ComPtr<IAMStreamConfig>& CaptureStreamConfig() { return f_.m_pCaptureStreamConfig; }
   ComPtr<IAMStreamConfig>& AudioStreamConfig() { return f_.m_pAudioStreamConfig; }
+  ComPtr<IAMStreamConfig>& StreamConfig(StreamType stream) { return f_.StreamConfigOf(stream); }
+  MediaTypePtr& SavedFormat(StreamType stream) { return f_.SavedFormatOf(stream); }
   CMediaEventRecorder& EventRecorder() { return f_.m_EventRecorder; }
   LONG& VideoPinCount() { return f_.m_nVideoPinCount; }
   LONG& DefaultHeight() { return f_.m_lDefaultHeight; }

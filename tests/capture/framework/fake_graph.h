@@ -25,7 +25,11 @@ class CountedFake : public Interface {
 // Records "Pause", "Stop", "Run" and "GetState"; GetState reports `state` with `getStateResult`.
 class FakeMediaControl : public CountedFake<IMediaControl> {
  public:
-  HRESULT Run() override { return Record("Run", runResult); }
+  HRESULT Run() override {
+    Record("Run", runResult);
+    if (SUCCEEDED(runResult) && runReaches) state = State_Running;
+    return runResult;
+  }
   HRESULT Pause() override {
     Record("Pause", pauseResult);
     if (SUCCEEDED(pauseResult) && pauseReaches) state = State_Paused;
@@ -48,6 +52,7 @@ class FakeMediaControl : public CountedFake<IMediaControl> {
   HRESULT pauseResult = S_OK;
   HRESULT stopResult = S_OK;
   HRESULT getStateResult = S_OK;
+  bool runReaches = true;
   bool pauseReaches = true;
   bool stopReaches = true;
 

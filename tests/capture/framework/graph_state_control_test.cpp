@@ -9,6 +9,7 @@
 #include "platform/kernel/debug_output.h"
 #include "tests/capture/framework/capture_framework_inspector.h"
 #include "tests/capture/framework/fake_graph.h"
+#include "tests/capture/framework/graph_doubles.h"
 
 namespace {
 
@@ -116,6 +117,88 @@ TEST(CaptureFrameworkGraphStateTest, StopClosesTheCaptureStreamsWhenAMultiplexer
     inspect.VideoCapture().Reset();
     inspect.AudioCapture().Reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+using ombrix::capture::testing::CallLog;
+using ombrix::capture::testing::FakeMux;
+
+struct RunCase {
+  const char* name;
+  OAFilterState before;
+  bool reaches;
+  std::vector<std::string> controlCalls;
+  std::vector<std::u16string> messages;
+  bool namesTheFile;
+};
+
+class RunGraphFrom : public ::testing::TestWithParam<RunCase> {};
+
+// Only a run from stopped hands the multiplexer the current file name.
+TEST_P(RunGraphFrom, RunsWhenNeededAndNamesTheFileOnlyFromStopped) {
+  const RunCase& c = GetParam();
+  CCaptureFramework framework;
+  CaptureFrameworkInspector inspect(framework);
+  FakeMediaControl control;
+  control.state = c.before;
+  control.runReaches = c.reaches;
+  if (!c.reaches) control.getStateResult = VFW_S_STATE_INTERMEDIATE;
+  CallLog log;
+  ComPtr<FakeMux> mux;
+  mux.Attach(new FakeMux(log));
+  mux->AddRef();
+  inspect.MediaControl() = &control;
+  inspect.CaptureFileSink() = static_cast<IFileSinkFilter*>(mux.Get());
+  DebugOutputCapture capture;
+
+  EXPECT_EQ(framework.RunGraph(), c.reaches ? S_OK : VFW_S_STATE_INTERMEDIATE);
+  EXPECT_EQ(control.calls, c.controlCalls);
+  EXPECT_EQ(capture.Texts(), c.messages);
+  EXPECT_EQ(log.Has("MuxFileName test0.asf"), c.namesTheFile);
+  inspect.MediaControl().Reset();
+  inspect.CaptureFileSink().Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RunGraphFrom,
+    ::testing::Values(RunCase{"Stopped", State_Stopped, true, {"GetState", "Run", "GetState"},
+                              {u"Video save test0.asf\r\n"}, true},
+                      RunCase{"Paused", State_Paused, true, {"GetState", "Run", "GetState"}, {}, false},
+                      RunCase{"Running", State_Running, true, {"GetState", "GetState"}, {}, false},
+                      RunCase{"StoppedAndStuck", State_Stopped, false, {"GetState", "Run", "GetState"},
+                              {u"CCaptureFramework: Failed to change the filter state.\r\n"}, false}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(CaptureFrameworkGraphStateTest, RunWithoutMediaControlGivesTheCoreComponentsMessage) {
+  CCaptureFramework framework;
+  DebugOutputCapture capture;
+  EXPECT_EQ(framework.RunGraph(), E_FAIL);
+  EXPECT_EQ(capture.Texts(), (std::vector<std::u16string>{
+                                 u"CCaptureFramework: Core components needed for RunGraph unavailable.\r\n"}));
+}
+
+TEST(CaptureFrameworkGraphStateTest, RunReportsAFileNameTheMultiplexerRefuses) {
+  CCaptureFramework framework;
+  CaptureFrameworkInspector inspect(framework);
+  FakeMediaControl control;
+  control.state = State_Stopped;
+  CallLog log;
+  ComPtr<FakeMux> mux;
+  mux.Attach(new FakeMux(log));
+  mux->AddRef();
+  mux->setFileNameResult = E_ACCESSDENIED;
+  inspect.MediaControl() = &control;
+  inspect.CaptureFileSink() = static_cast<IFileSinkFilter*>(mux.Get());
+  DebugOutputCapture capture;
+  EXPECT_EQ(framework.RunGraph(), E_ACCESSDENIED);
+  EXPECT_EQ(capture.Texts(), (std::vector<std::u16string>{u"Video save test0.asf\r\n",
+                                                           u"CCaptureFramework: Failed to set the capture file name.\r\n",
+                                                           u"CCaptureFramework: Failed to set the capture file name.\r\n"}));
+  inspect.MediaControl().Reset();
+  inspect.CaptureFileSink().Reset();
 }
 
 }  // namespace
