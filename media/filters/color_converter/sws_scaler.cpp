@@ -35,6 +35,7 @@ int PaddedEdgeRows(const SwsGeometry& geometry) {
   const int step = 1 << geometry.chromaShift;
   int rows = std::max(2, step);
   for (int i = 0; i < geometry.planes; ++i) {
+    if (geometry.rowBytes[i] <= 0) continue;
     while (geometry.PlaneRows(i, rows) * geometry.rowBytes[i] < kSwsRowSlack) rows += step;
   }
   return rows;

@@ -143,10 +143,11 @@ TEST_F(ColorConverterFilterTest, RefusesWhatItCannotConvert) {
 
   MediaType oddWidth = testing::VideoType(MEDIASUBTYPE_YUY2, 63, kHeight, kFrame);
   EXPECT_LT(converter->CheckInputType(oddWidth.Get()), 0);
-  AM_MEDIA_TYPE unknown = testing::VideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, kFrame).Get();
+  const MediaType yuy2 = testing::VideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, kFrame);
+  AM_MEDIA_TYPE unknown = yuy2.Get();
   unknown.subtype = MEDIASUBTYPE_WMV2;
   EXPECT_LT(converter->CheckInputType(unknown), 0);
-  AM_MEDIA_TYPE shortFormat = testing::VideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, kFrame).Get();
+  AM_MEDIA_TYPE shortFormat = yuy2.Get();
   shortFormat.cbFormat = sizeof(VIDEOINFOHEADER) - 1;
   EXPECT_LT(converter->CheckInputType(shortFormat), 0);
 }

@@ -282,7 +282,8 @@ TEST_F(VideoRendererTest, WithoutAnOwnerFramesAreCountedButShownNowhere) {
 
 TEST_F(VideoRendererTest, IntelligentConnectBringsInTheColourConverterForMjpg) {
   com::ScopedClassOverride converterClass(CLSID_Colour, CreateColorConverter);
-  AM_MEDIA_TYPE mjpg = testing::VideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, kFrame).Get();
+  const MediaType yuy2 = testing::VideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, kFrame);
+  AM_MEDIA_TYPE mjpg = yuy2.Get();
   mjpg.subtype = MEDIASUBTYPE_MJPG;
   MediaType mjpgType;
   ASSERT_EQ(mjpgType.Set(mjpg), S_OK);
