@@ -143,6 +143,11 @@ class PreviewOnX : public ::testing::Test {
     ASSERT_EQ(builder->SetFiltergraph(graph_.Get()), S_OK);
     ASSERT_GE(graph_->AddFilter(camera_.Get(), u"Video Capture"), 0);
     ASSERT_GE(graph_->AddFilter(renderer_.Get(), u"Video Renderer"), 0);
+    // As the application does before it renders: refused while unconnected, so the picture
+    // later fills the whole video window (the stripe is read over the full window below).
+    ComPtr<IBasicVideo> basicVideo;
+    ASSERT_EQ(renderer_->QueryInterface(IID_IBasicVideo, basicVideo.PutVoid()), S_OK);
+    ASSERT_EQ(basicVideo->SetDestinationPosition(0, 0, 160, 120), VFW_E_NOT_CONNECTED);
     ASSERT_GE(builder->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, camera_.Get(), nullptr, renderer_.Get()), 0);
     ASSERT_EQ(graph_->QueryInterface(IID_IMediaControl, control_.PutVoid()), S_OK);
     ASSERT_EQ(renderer_->QueryInterface(IID_IVideoWindow, videoWindow_.PutVoid()), S_OK);
