@@ -35,8 +35,14 @@ MediaTypePtr SavedFormat() {
   return MediaTypePtr(CreateMediaType(&mt));
 }
 
-TEST(CaptureFrameworkLifecycleTest, ConstructionLoadsTheLibrariesAndDestructionUnloadsThem) {
+// The process-wide framework object loaded the table at start; a test begins from an empty one.
+void StartWithoutLibraries() {
+  ombrix::capture::FreePreloadedLibraries();
   ASSERT_TRUE(AllLibrariesLoaded(false));
+}
+
+TEST(CaptureFrameworkLifecycleTest, ConstructionLoadsTheLibrariesAndDestructionUnloadsThem) {
+  StartWithoutLibraries();
   {
     CCaptureFramework framework;
     EXPECT_TRUE(AllLibrariesLoaded(true));
@@ -47,6 +53,7 @@ TEST(CaptureFrameworkLifecycleTest, ConstructionLoadsTheLibrariesAndDestructionU
 }
 
 TEST(CaptureFrameworkLifecycleTest, ConstructionCompletesWithEveryLibraryMissing) {
+  StartWithoutLibraries();
   ombrix::kernel::testing::MissingBuiltInModules missing;
   auto framework = std::make_unique<CCaptureFramework>();
   EXPECT_TRUE(AllLibrariesLoaded(false));
