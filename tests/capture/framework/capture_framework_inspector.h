@@ -27,6 +27,7 @@ class CaptureFrameworkInspector {
   MediaTypePtr& CaptureFormat() { return f_.m_pCaptureFormat; }
   ComPtr<IVideoWindow>& VideoWindow() { return f_.m_pVideoWindow; }
   ComPtr<IMediaControl>& MediaControl() { return f_.m_pMediaControl; }
+  ComPtr<IGraphBuilder>& Graph() { return f_.m_pGraphBuilder; }
   ComPtr<ICaptureGraphBuilder2>& CaptureGraphBuilder() { return f_.m_pCaptureGraphBuilder; }
   ComPtr<IBaseFilter>& Mux() { return f_.m_pMux; }
   ComPtr<IBaseFilter>& VideoCapture() { return f_.m_pVideoCapture; }
