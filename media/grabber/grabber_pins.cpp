@@ -1,0 +1,69 @@
+#include "media/grabber/grabber_pins.h"
+
+#include <algorithm>
+
+#include "media/grabber/grabber_filter.h"
+
+namespace ombrix::media {
+namespace {
+
+// Whether a pin takes mt, given the connection type of the pin across the filter (empty when
+// that pin is unconnected). S_OK or VFW_E_TYPE_NOT_ACCEPTED, never S_FALSE: a caller may read
+// any non-negative answer as a yes.
+HRESULT CheckPassThroughType(const MediaType& across, const AM_MEDIA_TYPE& mt) {
+  const bool accepted = across.IsSet() ? IsSameMediaType(across.Get(), mt) : IsFullySpecified(mt);
+  return accepted ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+// The one type a pin proposes: the connection type of the pin across the filter.
+HRESULT ProposePassThroughType(const MediaType& across, int index, MediaType* out) {
+  if (index != 0 || !across.IsSet()) return S_FALSE;
+  return out->Set(across.Get());
+}
+
+// The buffer size of the allocator the upstream pin chose for the input, 0 when there is none.
+LONG UpstreamBufferBytes(const InputPin& input) {
+  ALLOCATOR_PROPERTIES props{};
+  ComPtr<IMemAllocator> allocator = input.Allocator();
+  if (!allocator || FAILED(allocator->GetProperties(&props))) return 0;
+  return props.cbBuffer;
+}
+
+}  // namespace
+
+GrabberInputPin::GrabberInputPin(GrabberFilter& filter) : InputPin(filter, u"Input"), grabber_(filter) {}
+
+HRESULT GrabberInputPin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
+  return CheckPassThroughType(grabber_.OppositeOf(*this).ConnectionType(), mt);
+}
+
+HRESULT GrabberInputPin::GetMediaType(int index, MediaType* out) {
+  return ProposePassThroughType(grabber_.OppositeOf(*this).ConnectionType(), index, out);
+}
+
+HRESULT GrabberInputPin::OnReceive(IMediaSample* sample) { return grabber_.Receive(sample); }
+HRESULT GrabberInputPin::OnEndOfStream() { return grabber_.EndOfStream(); }
+HRESULT GrabberInputPin::OnBeginFlush() { return grabber_.BeginFlush(); }
+HRESULT GrabberInputPin::OnEndFlush() { return grabber_.EndFlush(); }
+HRESULT GrabberInputPin::OnNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+  return grabber_.NewSegment(start, stop, rate);
+}
+
+GrabberOutputPin::GrabberOutputPin(GrabberFilter& filter) : OutputPin(filter, u"Output"), grabber_(filter) {}
+
+HRESULT GrabberOutputPin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
+  return CheckPassThroughType(grabber_.OppositeOf(*this).ConnectionType(), mt);
+}
+
+HRESULT GrabberOutputPin::GetMediaType(int index, MediaType* out) {
+  return ProposePassThroughType(grabber_.OppositeOf(*this).ConnectionType(), index, out);
+}
+
+HRESULT GrabberOutputPin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
+  props.cBuffers = std::max<LONG>(props.cBuffers, 1);
+  props.cbBuffer = std::max({props.cbBuffer, UpstreamBufferBytes(grabber_.Input()), LONG{1}});
+  props.cbAlign = std::max<LONG>(props.cbAlign, 1);
+  return S_OK;
+}
+
+}  // namespace ombrix::media
