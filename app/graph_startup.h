@@ -10,6 +10,8 @@ namespace ombrix::app {
 // The rectangle handed to Init: only its top (the command bar's height) is used.
 RECT VideoWindowRect();
 
-void RunGraphStartupSequence();
+// Builds the graph with owner as the video window's owner, then runs it. Failures are written and
+// the sequence stops only when Init fails.
+void RunGraphStartupSequence(HWND owner);
 
 }  // namespace ombrix::app

@@ -36,22 +36,30 @@ LRESULT OnCreate(HWND hwnd) {
   WcsCopy(g_StillFilePattern, FILE_PATTERN_CHARS, DEFAULT_STILL_FILE_PATTERN);
   WcsCopy(g_VideoFilePattern, FILE_PATTERN_CHARS, DEFAULT_VIDEO_FILE_PATTERN);
 
-  if (!g_GraphInitialized) ombrix::app::RunGraphStartupSequence();
+  // g_hMainWindow is set only when CreateWindowEx returns: the owner is the window at hand.
+  if (!g_GraphInitialized) ombrix::app::RunGraphStartupSequence(hwnd);
   return 0;  // the window is created whatever happened above
 }
 
 void OnExit(HWND hwnd) { DestroyWindow(hwnd); }
 void OnCtrlA(HWND) {}
 
+// The framework shows the statistics in a box of its own; the record is not read here.
+void OnActualFrameRate(HWND) {
+  RenderStats stats{};
+  g_CaptureFramework.GetVideoRenderStats(&stats);
+}
+
 struct CommandEntry {
   WORD command;
   void (*handler)(HWND hwnd);
 };
 
-// Commands 32771-32779 join this table with the dialogs and operations that serve them.
+// Commands 32771-32778 join this table with the dialogs and operations that serve them.
 constexpr CommandEntry kCommands[] = {
     {IDM_EXIT, OnExit},
     {IDM_CTRL_A, OnCtrlA},
+    {IDM_ACTUAL_FRAME_RATE, OnActualFrameRate},
 };
 
 LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {

@@ -1,10 +1,11 @@
-// The shell's start-up and main window, on the real windowing core (headless) and the one camera
-// of a test device table. Each test runs discovery once (500 ms).
+// The shell's start-up and main window, on the real windowing core (headless), the cameras of a
+// test device table and a world of graph doubles. Each test runs discovery once (500 ms).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/capture_format_sync.h"
 #include "app/main_window.h"
 #include "app/resources/app_resources.h"
 #include "app/resources/resource_ids.h"
@@ -14,11 +15,15 @@
 #include "platform/ui/ui.h"
 #include "platform/win/wstring.h"
 #include "tests/capture/framework/capture_framework_inspector.h"
+#include "tests/capture/framework/graph_world.h"
+#include "tests/capture/framework/message_box_answer.h"
 
 namespace {
 
 using ombrix::kernel::testing::DebugOutputCapture;
+using ombrix::capture::testing::GraphWorld;
 using ombrix::kernel::testing::DeviceTableOverride;
+using Texts = std::vector<std::u16string>;
 
 char g_testInstanceAnchor;
 HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(&g_testInstanceAnchor); }
@@ -54,7 +59,15 @@ class MainWindowTest : public ::testing::Test {
     g_hCommandBar = nullptr;
     g_CommandBarHeight = 0;
     g_ComponentFlags = 0;
+    g_GraphInitialized = FALSE;
+    g_NumofCaptureResolutions = 0;
+    g_NumofStillResolutions = 0;
+    g_CaptureFormatIndex = 0;
     WcsCopy(g_StillFilePattern, FILE_PATTERN_CHARS, u"old%d.jpg");
+    // Stale from an earlier window: the start-up sequence must not take it for the owner.
+    g_hMainWindow = reinterpret_cast<HWND>(0x5A5A);
+  }
+  void Create() {
     ASSERT_TRUE(ombrix::app::InitInstance(TestInstance(), SW_SHOWNORMAL));
     ASSERT_NE(g_hMainWindow, nullptr);
   }
@@ -68,10 +81,12 @@ class MainWindowTest : public ::testing::Test {
   }
 
   DeviceTableOverride devices_{DEVCLASS_CAMERA_GUID, {u"CAM7:", u"CAM1:"}};
+  GraphWorld world_{g_CaptureFramework};
   DebugOutputCapture capture_;
 };
 
 TEST_F(MainWindowTest, CreationBuildsTheCommandBarAndTheDefaults) {
+  Create();
   WCHAR title[64];
   GetWindowTextW(g_hMainWindow, title, 64);
   EXPECT_EQ(WcsCmp(title, u"Ombrix"), 0);
@@ -93,7 +108,6 @@ TEST_F(MainWindowTest, CreationBuildsTheCommandBarAndTheDefaults) {
   EXPECT_EQ(g_ComponentFlags, 0x57u);
   EXPECT_EQ(WcsCmp(g_StillFilePattern, u"test%d.jpg"), 0);
   EXPECT_EQ(WcsCmp(g_VideoFilePattern, u"test%d.asf"), 0);
-  EXPECT_EQ(g_GraphInitialized, FALSE);
   // Two cameras, the NULL driver second: discovery picked it, creation went back to camera 0.
   WCHAR** names = nullptr;
   LONG count = 0;
@@ -102,10 +116,10 @@ TEST_F(MainWindowTest, CreationBuildsTheCommandBarAndTheDefaults) {
   CaptureFrameworkInspector inspect(g_CaptureFramework);
   EXPECT_EQ(inspect.CameraList().GetNullDriverIndex(), 1);
   EXPECT_EQ(inspect.SelectedCamera(), 0);
-  EXPECT_TRUE(capture_.Texts().empty());
 }
 
 TEST_F(MainWindowTest, CtrlQAndCtrlAAreSwallowedAndExitEndsTheLoopWithZero) {
+  Create();
   g_seenMessages.clear();
   g_seenCommands.clear();
   g_seenKeyDowns.clear();
@@ -128,10 +142,12 @@ TEST_F(MainWindowTest, CtrlQAndCtrlAAreSwallowedAndExitEndsTheLoopWithZero) {
   EXPECT_TRUE(Seen(WM_DESTROY));
   EXPECT_FALSE(IsWindow(g_hMainWindow));
   EXPECT_FALSE(IsWindow(g_hCommandBar));
-  EXPECT_TRUE(capture_.Texts().empty());
+  EXPECT_TRUE(world_.log.Has("put_Owner none"));  // the graph went before the loop ended
+  EXPECT_TRUE(world_.log.Has("Stop"));
 }
 
 TEST_F(MainWindowTest, AKeyWithoutAnAcceleratorStillReachesTheWindow) {
+  Create();
   g_seenMessages.clear();
   g_seenKeyDowns.clear();
   SetWindowLongPtrW(g_hMainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
@@ -141,6 +157,53 @@ TEST_F(MainWindowTest, AKeyWithoutAnAcceleratorStillReachesTheWindow) {
   ASSERT_TRUE(ombrix::ui::input::ClickMenuItem(g_hMainWindow, IDM_EXIT));
   EXPECT_EQ(ombrix::app::RunMessageLoop(accelerators), 0);
   EXPECT_TRUE(KeyDownSeen('Q'));
+}
+
+TEST_F(MainWindowTest, CreationBuildsAndRunsTheGraphBelowTheCommandBar) {
+  world_.camera->capture->current = ombrix::capture::testing::MakeVideoType(320, 240, 666667);
+  world_.camera->still->current = ombrix::capture::testing::MakeVideoType(320, -240, 666667);
+  Create();
+  EXPECT_EQ(g_GraphInitialized, TRUE);
+  EXPECT_EQ(world_.renderer->owner, reinterpret_cast<OAHWND>(g_hMainWindow));
+  EXPECT_TRUE(world_.log.Has("SetWindowPosition 0," + std::to_string(g_CommandBarHeight) + ",640,480"));
+  EXPECT_TRUE(world_.log.Has("Load camera CAM7:"));
+  EXPECT_EQ(world_.graph->state, State_Running);
+  EXPECT_EQ(g_NumofCaptureResolutions, 2u);
+  EXPECT_EQ(g_NumofStillResolutions, 2u);
+  EXPECT_EQ(g_CaptureFormatIndex, 1);  // the 320x240 capability
+  EXPECT_EQ(world_.log.Starting("Still"), (std::vector<std::string>{"StillMode 2", "StillFileName test%d.jpg"}));
+  // The first run names the file, then the pattern is set (no test0.asf here, so the same name).
+  EXPECT_EQ(world_.log.Starting("MuxFileName"),
+            (std::vector<std::string>{"MuxFileName test0.asf", "MuxFileName test0.asf"}));
+  EXPECT_EQ(capture_.Texts(), (Texts{u"CCaptureFramework: m_pAudioEncoderDMO is null\r\n\r\n",
+                                     u"Find Ombrix Display",
+                                     u"Video save test0.asf\r\n",
+                                     u"WndProc : g_NumofCaptureResolutions = 2\r\n",
+                                     u"Video Width = 320,Height = 240\r\n",
+                                     u"CCaptureFramework: succedd to retrieve the still format.\r\n",
+                                     u"Still Width = 320,Height = 240\r\n"}));
+}
+
+TEST_F(MainWindowTest, AGraphThatCannotBeBuiltLeavesTheWindowWithoutPreview) {
+  world_.FailCreation(CLSID_FilterGraph);
+  Create();
+  EXPECT_TRUE(IsWindowVisible(g_hMainWindow));
+  EXPECT_TRUE(IsWindow(g_hCommandBar));
+  EXPECT_EQ(g_GraphInitialized, FALSE);
+  EXPECT_EQ(g_NumofCaptureResolutions, 0u);
+  EXPECT_TRUE(world_.log.Calls().empty());
+  EXPECT_EQ(capture_.Texts(), (Texts{u"CCaptureFramework: CoCreateInstance of the filter graph failed.\r\n",
+                                     u"Find Ombrix Display", u"Vantrel: Initializing the capture graph failed."}));
+}
+
+TEST_F(MainWindowTest, ActualFrameRateShowsTheRenderersMeasurement) {
+  world_.renderer->rateHundredths = 2997;
+  world_.renderer->framesDropped = 2;
+  Create();
+  MessageBoxAnswer answer;
+  SendMessageW(g_hMainWindow, WM_COMMAND, IDM_ACTUAL_FRAME_RATE, 0);
+  EXPECT_TRUE(answer.Shown());
+  EXPECT_EQ(answer.Text(), u"Frame Rate 29 Frame Dropped 2");
 }
 
 }  // namespace

@@ -193,8 +193,9 @@ void FakeStillSink::AddMore(std::vector<InterfaceEntry>& entries) {
                                  {&IID_IImageSinkFilter, static_cast<IImageSinkFilter*>(this)}});
 }
 
-HRESULT FakeRenderer::put_Owner(OAHWND owner) {
-  log.Add(owner ? "put_Owner window" : "put_Owner none");
+HRESULT FakeRenderer::put_Owner(OAHWND newOwner) {
+  owner = newOwner;
+  log.Add(newOwner ? "put_Owner window" : "put_Owner none");
   return S_OK;
 }
 

@@ -317,6 +317,7 @@ class FakeRenderer : public FakeFilter<IVideoWindow, IAMVideoRendererMode, IBasi
   HRESULT get_DevSyncOffset(int*) override { return E_NOTIMPL; }
 
   LONG width = 640, height = 480;
+  OAHWND owner = 0;  // as last set
   RECT window{};  // left, top, width, height as last set
   DWORD mode = 0;
   bool modeSticks = true;  // false: SetMode is accepted but the old mode stays
