@@ -1,0 +1,233 @@
+// The recording path as a whole, driven as the application drives it: the NULL camera through
+// the buffering filter, the WMV2 encoder and the ASF multiplexer into a real file, started and
+// stopped by stream control on a running graph. The files are checked with ffprobe, ffmpeg and
+// mediainfo, and frame by frame through the stripe the camera writes into every frame.
+// These take real seconds: the camera runs at 30 frames a second.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "media/base/event_codes.h"
+#include "media/filters/asf_mux/writer/file_output.h"
+#include "platform/com/apartment.h"
+#include "tests/media/filters/asf_mux/support/scratch_folder.h"
+#include "tests/media/filters/asf_mux/support/tool_run.h"
+#include "tests/media/recording/recorded_stripes.h"
+#include "tests/media/recording/recording_graph.h"
+
+namespace ombrix::media::recording {
+namespace {
+
+using asf::testing::DecodeAll;
+using asf::testing::MediaInfo;
+using asf::testing::ProbeEntry;
+using namespace std::chrono_literals;
+
+constexpr double kFrameSeconds = 1.0 / 30;
+constexpr REFERENCE_TIME kFrameUnits = 333333;
+constexpr int kFrameTolerance = 2;
+
+// The application's cookies: video starts with 1, stops with 6; a resumed start uses 3.
+constexpr WORD kStartCookie = 1;
+constexpr WORD kResumeCookie = 3;
+constexpr WORD kStopCookie = 6;
+
+double ProbeSeconds(const std::filesystem::path& file, const std::string& streams, const std::string& entry) {
+  return std::atof(ProbeEntry(file, streams, entry).c_str());
+}
+
+int ProbeFrames(const std::filesystem::path& file) {
+  return std::atoi(ProbeEntry(file, "v:0", "stream=nb_read_frames").c_str());
+}
+
+// The buffering filter's param1: 1 for video, 0 for audio.
+int SamplesPassed(const MediaEventLog& events, LONG_PTR stream) {
+  return events.Count(EventMatch(EC_BUFFERING_SAMPLE_PROCESSED).Param1(stream));
+}
+int VideoSamplesPassed(const MediaEventLog& events) { return SamplesPassed(events, 1); }
+
+class Recording : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_GE(CoInitializeEx(nullptr, COINIT_MULTITHREADED), 0); }
+  void TearDown() override {
+    graph_.reset();
+    CoUninitialize();
+  }
+
+  void Build(const RecordingOptions& options = {}) {
+    graph_.emplace();
+    ASSERT_EQ(graph_->Build(options), S_OK) << graph_->Failure();
+  }
+
+  // Records for `span` of stream time from the start event on; the position then is returned.
+  REFERENCE_TIME RecordFor(CaptureStreams streams, WORD startCookie, std::chrono::milliseconds span) {
+    EXPECT_EQ(graph_->StartRecording(streams, startCookie), S_OK) << "the stream starts";
+    const REFERENCE_TIME from = graph_->Position();
+    EXPECT_TRUE(graph_->RecordUntil(from, span));
+    EXPECT_EQ(graph_->StopRecording(streams, kStopCookie), S_OK) << "the stream stops";
+    return from;
+  }
+
+  asf::testing::ScratchFolder folder_;
+  std::optional<RecordingGraph> graph_;
+};
+
+TEST_F(Recording, ThreeSecondsAt640x480AreEveryFrameInOrderWithTheHeaderAsSet) {
+  Build();
+  const auto file = folder_ / "clip.asf";
+  ASSERT_EQ(graph_->RunInto(file), S_OK);
+  RecordFor(CaptureStreams::Video, kStartCookie, 3000ms);
+  ASSERT_EQ(graph_->Stop(), S_OK);
+  const MediaEventLog& events = graph_->Events();
+  EXPECT_EQ(events.Count(EventMatch(EC_BUFFERING_BUFFER_FULL)), 0) << "nothing dropped";
+  EXPECT_EQ(events.Count(EventMatch(EC_CAP_FILE_WRITE_ERROR)), 0);
+
+  EXPECT_EQ(ProbeEntry(file, "v:0", "stream=codec_name,width,height"), "wmv2\n640\n480");
+  const int frames = ProbeFrames(file);
+  EXPECT_NEAR(frames, 90, kFrameTolerance);
+  EXPECT_EQ(frames, VideoSamplesPassed(events)) << "every sample passed on is in the file";
+  EXPECT_NEAR(ProbeSeconds(file, "", "format=duration"), frames * kFrameSeconds, kFrameTolerance * kFrameSeconds);
+  EXPECT_EQ(DecodeAll(file).err, "");
+
+  const RecordedStripes stripes = ReadRecordedStripes(file, 640, 480);
+  EXPECT_EQ(stripes.errors, "");
+  EXPECT_EQ(stripes.frames, frames);
+  EXPECT_EQ(stripes.stamps.size(), static_cast<size_t>(frames)) << "every frame's stripe reads";
+  EXPECT_EQ(SequenceJumps(stripes.stamps), std::vector<std::int64_t>{}) << "no frame missing or repeated";
+
+  EXPECT_EQ(MediaInfo(file, "General;%Title%|%Performer%|%Copyright%|%Comment%|%Rating%"),
+            "Title of the ASF File|Author of the ASF File|Copyright of the ASF File|Description of the ASF File|"
+            "Rating of the ASF File");
+  EXPECT_EQ(MediaInfo(file, "Video;%Format%|%CodecID_Description%|%Width%x%Height%"),
+            "WMV2|WMV2 Video - Professional|640x480");
+}
+
+// Stopping the stream and starting it again within one run: the frames of the pause are missing
+// from the file, nothing is repeated, and the file's clock goes on through the pause.
+TEST_F(Recording, APauseLeavesOutItsFramesAndRepeatsNone) {
+  Build();
+  const auto file = folder_ / "paused.asf";
+  ASSERT_EQ(graph_->RunInto(file), S_OK);
+  RecordFor(CaptureStreams::Video, kStartCookie, 1000ms);
+  const REFERENCE_TIME pausedAt = graph_->Position();
+  ASSERT_TRUE(graph_->RecordUntil(pausedAt, 1000ms));
+  const REFERENCE_TIME resumedAt = graph_->Position();
+  RecordFor(CaptureStreams::Video, kResumeCookie, 1000ms);
+  ASSERT_EQ(graph_->Stop(), S_OK);
+  EXPECT_EQ(graph_->Events().Count(EventMatch(EC_BUFFERING_BUFFER_FULL)), 0);
+
+  const RecordedStripes stripes = ReadRecordedStripes(file, 640, 480);
+  EXPECT_EQ(stripes.errors, "");
+  ASSERT_EQ(stripes.stamps.size(), static_cast<size_t>(stripes.frames)) << "every frame's stripe reads";
+  EXPECT_NEAR(stripes.frames, 60, 2 * kFrameTolerance);
+  const std::vector<std::int64_t> jumps = SequenceJumps(stripes.stamps);
+  ASSERT_EQ(jumps.size(), 1u) << "one gap, at the pause";
+  const double pausedFrames = static_cast<double>(resumedAt - pausedAt) / kFrameUnits;
+  EXPECT_NEAR(static_cast<double>(jumps[0] - 1), pausedFrames, kFrameTolerance) << "the gap is the pause";
+
+  const double spanSeconds =
+      static_cast<double>(stripes.stamps.back().streamTime - stripes.stamps.front().streamTime) / 1e7;
+  EXPECT_NEAR(ProbeSeconds(file, "", "format=duration"), spanSeconds + kFrameSeconds, kFrameTolerance * kFrameSeconds)
+      << "the duration runs from the first frame to the last, the pause included";
+}
+
+TEST_F(Recording, WithAudioBothStreamsAreInTheFile) {
+  Build({.audio = true});
+  const auto file = folder_ / "with-audio.asf";
+  ASSERT_EQ(graph_->RunInto(file), S_OK);
+  RecordFor(CaptureStreams::All, kStartCookie, 2000ms);
+  ASSERT_EQ(graph_->Stop(), S_OK);
+  const MediaEventLog& events = graph_->Events();
+  EXPECT_EQ(events.Count(EventMatch(EC_BUFFERING_BUFFER_FULL)), 0);
+  EXPECT_GT(SamplesPassed(events, 0), 0) << "audio samples passed the buffering filter";
+  std::set<LONG_PTR> startedPins;
+  for (const MediaEventRecord& record : events.Records())
+    if (EventMatch(EC_STREAM_CONTROL_STARTED).Param2(kStartCookie).Matches(record))
+      startedPins.insert(record.param1);
+  EXPECT_EQ(startedPins.size(), 2u) << "one start event from each capture pin";
+
+  EXPECT_EQ(ProbeEntry(file, "", "stream=codec_type,codec_name"), "wmv2\nvideo\npcm_u8\naudio");
+  EXPECT_EQ(DecodeAll(file).err, "");
+  const double video = ProbeSeconds(file, "v:0", "stream=duration");
+  const double audio = ProbeSeconds(file, "a:0", "stream=duration");
+  EXPECT_NEAR(video, 2.0, 0.2);
+  EXPECT_NEAR(audio, video, 0.2) << "the streams cover the same stretch";
+  EXPECT_EQ(MediaInfo(file, "Audio;%Format%|%CodecID_Description%"), "PCM|PCM - 22.050 kHz, 8 Bit, Stereo");
+}
+
+struct WriteFailure {
+  const char* name;
+  const char* path;  // absolute, or relative to the test's folder
+  HRESULT expected;
+};
+
+void PrintTo(const WriteFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class RecordingWriteFailure : public Recording, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(RecordingWriteFailure, IsReportedOnceAndTheGraphRunsOn) {
+  Build();
+  const std::filesystem::path file = folder_ / GetParam().path;
+  ASSERT_EQ(graph_->RunInto(file), S_OK);
+  ASSERT_EQ(graph_->StartRecording(CaptureStreams::Video, kStartCookie), S_OK);
+  MediaEventLog& events = graph_->Events();
+  ASSERT_TRUE(events.WaitFor(EventMatch(EC_CAP_FILE_WRITE_ERROR).Param2(GetParam().expected), 1, 5s));
+
+  const int drawn = graph_->FramesDrawn();
+  const int passed = VideoSamplesPassed(events);
+  ASSERT_TRUE(graph_->RecordUntil(graph_->Position(), 500ms));
+  EXPECT_GT(graph_->FramesDrawn(), drawn) << "the preview still flows";
+  EXPECT_GT(VideoSamplesPassed(events), passed) << "the capture stream still flows";
+  OAFilterState state = State_Stopped;
+  EXPECT_EQ(graph_->Control()->GetState(0, &state), S_OK);
+  EXPECT_EQ(state, State_Running);
+
+  EXPECT_EQ(graph_->StopRecording(CaptureStreams::Video, kStopCookie), S_OK);
+  ASSERT_EQ(graph_->Stop(), S_OK);
+  EXPECT_EQ(events.Count(EventMatch(EC_CAP_FILE_WRITE_ERROR)), 1) << "once, not once per sample";
+  EXPECT_EQ(events.Count(EventMatch(EC_BUFFERING_DOWNSTREAM_ERROR)), 0) << "the writer's failure is no delivery failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(, RecordingWriteFailure,
+                         ::testing::Values(WriteFailure{"MissingFolder", "no-such-folder/clip.asf",
+                                                        HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+                                           WriteFailure{"FullDevice", "/dev/full", asf::kDiskFullResult}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stop asked for while the stream does not flow is settled by the call itself: the stopped
+// event is queued before ControlStream returns.
+enum class NotFlowing { HeldClosedSinceRun, GraphPausedWhileRecording };
+
+void PrintTo(NotFlowing how, std::ostream* out) {
+  *out << (how == NotFlowing::HeldClosedSinceRun ? "HeldClosedSinceRun" : "GraphPausedWhileRecording");
+}
+
+class StopWhileNotFlowing : public Recording, public ::testing::WithParamInterface<NotFlowing> {};
+
+TEST_P(StopWhileNotFlowing, CompletesAtOnce) {
+  Build();
+  ASSERT_EQ(graph_->RunInto(folder_ / "unused.asf"), S_OK);
+  if (GetParam() == NotFlowing::GraphPausedWhileRecording) {
+    ASSERT_EQ(graph_->StartRecording(CaptureStreams::Video, kStartCookie), S_OK);
+    ASSERT_EQ(graph_->Pause(), S_OK);
+  }
+  ASSERT_EQ(graph_->RequestStop(CaptureStreams::Video, kStopCookie), S_OK);
+  MediaEventLog& events = graph_->Events();
+  events.TakeQueued();
+  EXPECT_EQ(events.Count(EventMatch(EC_STREAM_CONTROL_STOPPED).Param2(kStopCookie)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopWhileNotFlowing,
+                         ::testing::Values(NotFlowing::HeldClosedSinceRun, NotFlowing::GraphPausedWhileRecording),
+                         [](const auto& info) {
+                           std::ostringstream name;
+                           PrintTo(info.param, &name);
+                           return name.str();
+                         });
+
+}  // namespace
+}  // namespace ombrix::media::recording
