@@ -95,10 +95,12 @@ constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 
-// Any of the four geometry arguments: 0,0 and 320x240 for a top-level window, 0,0 and 0x0 for a child.
+// Any of the four geometry arguments: 0,0 and the whole screen for a top-level window, 0,0 and 0x0 for
+// a child.
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
-constexpr int kDefaultWindowWidth = 320;
-constexpr int kDefaultWindowHeight = 240;
+// A top-level window of default size (CW_USEDEFAULT) gets the whole screen, as on a handheld.
+constexpr int kDefaultWindowWidth = 640;
+constexpr int kDefaultWindowHeight = 506;
 
 // Window data indexes. The DWL_/DWLP_ slots exist on dialogs only. Every slot holds a pointer-sized
 // value; the GetWindowLongW forms cut it to 32 bits.
@@ -159,7 +161,7 @@ constexpr UINT GW_HWNDPREV = 3;
 constexpr UINT GW_OWNER = 4;
 constexpr UINT GW_CHILD = 5;
 
-// GetSystemMetrics. The screen of the core is 640x480.
+// GetSystemMetrics. The screen of the core is 640x506.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXVSCROLL = 2;
@@ -173,8 +175,9 @@ constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+// Room for a 640x480 picture below the 26-pixel command bar.
+constexpr int kScreenWidth = kDefaultWindowWidth;
+constexpr int kScreenHeight = kDefaultWindowHeight;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;

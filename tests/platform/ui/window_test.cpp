@@ -115,7 +115,7 @@ TEST_F(Windows, DefaultGeometryAndScreenPositions) {
                              CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   RECT r{};
   GetWindowRect(top, &r);
-  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 320, 240}));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 640, 506}));  // the whole screen
   SetWindowPos(top, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   HWND child = Make(top, WS_VISIBLE, 5, 6, 30, 40);
   GetWindowRect(child, &r);
