@@ -49,6 +49,15 @@ expect_stderr_has() {
   grep -qF -- "$1" "$WORK/stderr" || fail "debug output lacks '$1'"
 }
 
+# wait_stderr_has TEXT SECONDS : waits until the debug output holds TEXT. Fails on the deadline.
+wait_stderr_has() {
+  local deadline=$((SECONDS + $2))
+  until grep -qF -- "$1" "$WORK/stderr" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "debug output lacks '$1' after $2 s"
+    sleep 0.1
+  done
+}
+
 expect_stderr_lacks() {
   if grep -qF -- "$1" "$WORK/stderr"; then fail "debug output has '$1'"; fi
 }
