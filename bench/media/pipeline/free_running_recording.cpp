@@ -1,0 +1,176 @@
+#include "bench/media/pipeline/free_running_recording.h"
+
+#include <chrono>
+#include <string_view>
+
+#include "media/base/camera.h"
+#include "media/base/encoder.h"
+#include "media/base/event_codes.h"
+#include "media/base/graph.h"
+#include "media/base/media_event.h"
+#include "media/base/media_type.h"
+#include "media/base/sinks.h"
+#include "platform/com/activation.h"
+#include "platform/com/bstr.h"
+#include "platform/com/com_object.h"
+#include "platform/com/persist.h"
+#include "platform/com/property_bag_interface.h"
+
+namespace ombrix::media::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for the slowest size on a busy machine; a stall beyond it is a failure.
+constexpr LONG kEventWaitMs = 5000;
+constexpr LONG kStateTimeoutMs = 10000;
+
+class CameraNameBag final : public com::ComObject<CameraNameBag, IPropertyBag> {
+ public:
+  static std::span<const com::InterfaceEntry> InterfaceTable() {
+    static constexpr com::InterfaceEntry kTable[] = {Entry<IPropertyBag>(IID_IPropertyBag)};
+    return kTable;
+  }
+  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
+    if (!name || !value) return E_POINTER;
+    if (std::u16string_view(name) != u"VCapName") return E_INVALIDARG;
+    value->vt = VT_BSTR;
+    value->bstrVal = SysAllocString(u"CAM1:");
+    return value->bstrVal ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+};
+
+template <class T>
+HRESULT Create(REFCLSID clsid, REFIID iid, ComPtr<T>* out) {
+  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, out->PutVoid());
+}
+
+class Pipeline {
+ public:
+  ~Pipeline() {
+    if (control_) control_->Stop();
+    builder_.Reset();
+    graph_.Reset();
+  }
+
+  bool Build(const PipelineRun& run, std::string* failure) {
+    failure_ = failure;
+    return Step("creating the filters", CreateFilters()) &&
+           Step("adding the filters", AddFilters()) &&
+           Step("choosing the capture size", ChooseCaptureSize(run.width, run.height)) &&
+           Step("rendering the capture stream", RenderCapture()) &&
+           Step("naming the file", fileSink_->SetFileName(run.file.u16string().c_str(), nullptr)) &&
+           Step("asking for IMediaControl", graph_.As(IID_IMediaControl, &control_)) &&
+           Step("asking for IMediaEvent", graph_.As(IID_IMediaEvent, &events_));
+  }
+
+  std::optional<PipelineThroughput> Measure(const PipelineRun& run) {
+    if (!Step("running the graph", control_->Run())) return std::nullopt;
+    PipelineThroughput result;
+    std::optional<Clock::time_point> started;
+    while (result.passed < run.warmupFrames + run.measuredFrames) {
+      if (!started && result.passed >= run.warmupFrames) started = Clock::now();
+      if (!TakeEvent(&result)) return Fail("waiting for samples");
+    }
+    const std::chrono::duration<double> elapsed = Clock::now() - *started;
+    result.framesPerSecond = run.measuredFrames / elapsed.count();
+    if (!Step("stopping the graph", control_->Stop())) return std::nullopt;
+    OAFilterState state = State_Running;
+    control_->GetState(kStateTimeoutMs, &state);
+    while (TakeEvent(&result, 0)) {
+    }
+    return result;
+  }
+
+ private:
+  bool Step(const char* what, HRESULT hr) {
+    if (SUCCEEDED(hr)) return true;
+    if (failure_) *failure_ = std::string(what) + " failed: " + std::to_string(static_cast<unsigned>(hr));
+    return false;
+  }
+  std::nullopt_t Fail(const char* what) {
+    Step(what, E_ABORT);
+    return std::nullopt;
+  }
+
+  HRESULT CreateFilters() {
+    ComPtr<IPersistPropertyBag> persist;
+    ComPtr<IDMOWrapperFilter> wrapper;
+    HRESULT hr = Create(CLSID_FilterGraph, IID_IGraphBuilder, &graph_);
+    if (SUCCEEDED(hr)) hr = Create(CLSID_VideoCapture, IID_IBaseFilter, &camera_);
+    if (SUCCEEDED(hr)) hr = camera_.As(IID_IPersistPropertyBag, &persist);
+    if (SUCCEEDED(hr)) hr = persist->Load(com::MakeComObject<CameraNameBag>().Get(), nullptr);
+    if (SUCCEEDED(hr)) hr = Create(CLSID_DMOWrapperFilter, IID_IBaseFilter, &encoder_);
+    if (SUCCEEDED(hr)) hr = encoder_.As(IID_IDMOWrapperFilter, &wrapper);
+    if (SUCCEEDED(hr)) hr = wrapper->Init(CLSID_VideoEncoderDMO, DMOCATEGORY_VIDEO_ENCODER);
+    if (SUCCEEDED(hr)) hr = Create(CLSID_CaptureGraphBuilder, IID_ICaptureGraphBuilder2, &builder_);
+    return hr;
+  }
+
+  HRESULT AddFilters() {
+    HRESULT hr = graph_->AddFilter(camera_.Get(), u"VideoCapture");
+    // The graph handed the camera its clock; without one the capture pin runs free.
+    if (SUCCEEDED(hr)) hr = camera_->SetSyncSource(nullptr);
+    if (SUCCEEDED(hr)) hr = graph_->AddFilter(encoder_.Get(), u"Video Encoder");
+    if (SUCCEEDED(hr)) hr = builder_->SetFiltergraph(graph_.Get());
+    return hr;
+  }
+
+  HRESULT ChooseCaptureSize(int width, int height) {
+    ComPtr<IAMStreamConfig> config;
+    HRESULT hr = builder_->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera_.Get(), IID_IAMStreamConfig,
+                                         config.PutVoid());
+    int count = 0, size = 0;
+    if (SUCCEEDED(hr)) hr = config->GetNumberOfCapabilities(&count, &size);
+    for (int i = 0; SUCCEEDED(hr) && i < count; ++i) {
+      AM_MEDIA_TYPE* mt = nullptr;
+      VIDEO_STREAM_CONFIG_CAPS caps{};
+      if (config->GetStreamCaps(i, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) continue;
+      const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
+      const bool wanted = info->bmiHeader.biWidth == width && info->bmiHeader.biHeight == height;
+      if (wanted) hr = config->SetFormat(mt);
+      DeleteMediaType(mt);
+      if (wanted) return hr;
+    }
+    return FAILED(hr) ? hr : VFW_E_INVALIDMEDIATYPE;
+  }
+
+  HRESULT RenderCapture() {
+    HRESULT hr = builder_->SetOutputFileName(&GUID_AsfOutputType, u"pipeline.asf", mux_.Put(), fileSink_.Put());
+    if (SUCCEEDED(hr))
+      hr = builder_->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera_.Get(), encoder_.Get(), mux_.Get());
+    return hr;
+  }
+
+  // One event within waitMs, counted into *result; false when none came.
+  bool TakeEvent(PipelineThroughput* result, LONG waitMs = kEventWaitMs) {
+    LONG code = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+    if (events_->GetEvent(&code, &param1, &param2, waitMs) != S_OK) return false;
+    if (code == EC_BUFFERING_SAMPLE_PROCESSED) ++result->passed;
+    if (code == EC_BUFFERING_BUFFER_FULL) ++result->dropped;
+    events_->FreeEventParams(code, param1, param2);
+    return true;
+  }
+
+  std::string* failure_ = nullptr;
+  ComPtr<IGraphBuilder> graph_;
+  ComPtr<IBaseFilter> camera_;
+  ComPtr<IBaseFilter> encoder_;
+  ComPtr<IBaseFilter> mux_;
+  ComPtr<IFileSinkFilter> fileSink_;
+  ComPtr<ICaptureGraphBuilder2> builder_;
+  ComPtr<IMediaControl> control_;
+  ComPtr<IMediaEvent> events_;
+};
+
+}  // namespace
+
+std::optional<PipelineThroughput> MeasureFreeRunningRecording(const PipelineRun& run, std::string* failure) {
+  Pipeline pipeline;
+  if (!pipeline.Build(run, failure)) return std::nullopt;
+  return pipeline.Measure(run);
+}
+
+}  // namespace ombrix::media::bench

@@ -1,0 +1,101 @@
+// Recording pipeline throughput: the NULL camera running free through the buffering filter, the
+// WMV2 encoder and the ASF multiplexer into a file, at 640x480 and 1280x720, in frames per second,
+// beside ffmpeg's single-thread wmv2-in-ASF throughput on the camera's own raw frames measured in
+// the same run, and their ratio (the goal is at least 0.95). Runs alternate between the two so
+// that a change in the machine's load falls on both; the medians are compared.
+//
+// Usage: recording_pipeline_bench [repetitions]   (default 5)
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/media/pipeline/ffmpeg_anchor.h"
+#include "bench/media/pipeline/free_running_recording.h"
+#include "media/filters/camera/video_capabilities.h"
+#include "media/filters/dmo_wrapper/wmv2_parameters.h"
+#include "platform/com/apartment.h"
+
+namespace {
+
+using namespace ombrix::media;
+using namespace ombrix::media::bench;
+
+constexpr double kGoal = 0.95;
+constexpr int kWarmupFrames = 30;
+constexpr int kDistinctRawFrames = 60;  // ffmpeg reads them in a loop
+
+struct Size {
+  int width;
+  int height;
+  int measuredFrames;  // one to two seconds of encoding on one core
+};
+constexpr Size kSizes[] = {{640, 480, 1500}, {1280, 720, 500}};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "recording-pipeline-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Measures one size; false when a run failed.
+bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path& folder) {
+  const std::optional<Wmv2Parameters> parameters =
+      Wmv2ParametersFor({size.width, size.height, camera::kInterval30Fps});
+  const std::filesystem::path raw = folder / "camera.yuy2";
+  if (!parameters || !DumpCameraFrames(size.width, size.height, kDistinctRawFrames, raw)) {
+    std::fprintf(stderr, "%dx%d: no encoder parameters or raw frames\n", size.width, size.height);
+    return false;
+  }
+  const PipelineRun ours{size.width, size.height, kWarmupFrames, size.measuredFrames, folder / "ours.asf"};
+  const AnchorRun anchor{size.width,           size.height,       kWarmupFrames, size.measuredFrames,
+                         parameters->bitRate,  parameters->keyFrameInterval, raw, folder / "ffmpeg.asf"};
+  std::vector<double> oursFps, ffmpegFps;
+  for (int i = 0; i < repetitions; ++i) {
+    std::string failure;
+    const std::optional<PipelineThroughput> pipeline = MeasureFreeRunningRecording(ours, &failure);
+    const std::optional<double> ffmpeg = FfmpegFramesPerSecond(anchor);
+    if (!pipeline || !ffmpeg) {
+      std::fprintf(stderr, "%dx%d: %s\n", size.width, size.height, pipeline ? "ffmpeg failed" : failure.c_str());
+      return false;
+    }
+    std::printf("  %dx%d run %d: ours %7.1f fps (%lld passed, %lld dropped upstream), ffmpeg %7.1f fps\n", size.width,
+                size.height, i + 1, pipeline->framesPerSecond, pipeline->passed, pipeline->dropped, *ffmpeg);
+    oursFps.push_back(pipeline->framesPerSecond);
+    ffmpegFps.push_back(*ffmpeg);
+  }
+  const double ratio = Median(oursFps) / Median(ffmpegFps);
+  std::printf("%dx%d: ours %.1f fps, ffmpeg -threads 1 wmv2/asf %.1f fps, ratio %.3f (goal %.2f: %s)\n", size.width,
+              size.height, Median(oursFps), Median(ffmpegFps), ratio, kGoal, ratio >= kGoal ? "met" : "short");
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  ScratchFolder folder;
+  if (folder.path().empty() || CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0) return 1;
+  bool ok = true;
+  for (const Size& size : kSizes) ok = MeasureSize(size, repetitions, folder.path()) && ok;
+  CoUninitialize();
+  return ok ? 0 : 1;
+}
