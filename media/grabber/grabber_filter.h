@@ -32,7 +32,6 @@ class GrabberFilter final : public FilterWithInterfaces<IGrabberCallback> {
 
   // The pin across the filter from pin.
   const BasePin& OppositeOf(const BasePin& pin) const;
-  const InputPin& Input() const { return *input_; }
 
   // From the input pin, on the streaming thread.
   HRESULT Receive(IMediaSample* sample);

@@ -1,7 +1,5 @@
 #include "media/grabber/grabber_pins.h"
 
-#include <algorithm>
-
 #include "media/grabber/grabber_filter.h"
 
 namespace ombrix::media {
@@ -19,14 +17,6 @@ HRESULT CheckPassThroughType(const MediaType& across, const AM_MEDIA_TYPE& mt) {
 HRESULT ProposePassThroughType(const MediaType& across, int index, MediaType* out) {
   if (index != 0 || !across.IsSet()) return S_FALSE;
   return out->Set(across.Get());
-}
-
-// The buffer size of the allocator the upstream pin chose for the input, 0 when there is none.
-LONG UpstreamBufferBytes(const InputPin& input) {
-  ALLOCATOR_PROPERTIES props{};
-  ComPtr<IMemAllocator> allocator = input.Allocator();
-  if (!allocator || FAILED(allocator->GetProperties(&props))) return 0;
-  return props.cbBuffer;
 }
 
 }  // namespace
@@ -57,13 +47,6 @@ HRESULT GrabberOutputPin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
 
 HRESULT GrabberOutputPin::GetMediaType(int index, MediaType* out) {
   return ProposePassThroughType(grabber_.OppositeOf(*this).ConnectionType(), index, out);
-}
-
-HRESULT GrabberOutputPin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
-  props.cBuffers = std::max<LONG>(props.cBuffers, 1);
-  props.cbBuffer = std::max({props.cbBuffer, UpstreamBufferBytes(grabber_.Input()), LONG{1}});
-  props.cbAlign = std::max<LONG>(props.cbAlign, 1);
-  return S_OK;
 }
 
 }  // namespace ombrix::media

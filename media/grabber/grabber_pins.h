@@ -39,9 +39,6 @@ class GrabberOutputPin final : public OutputPin {
  protected:
   HRESULT CheckMediaType(const AM_MEDIA_TYPE& mt) override;
   HRESULT GetMediaType(int index, MediaType* out) override;
-  // Samples go downstream in the upstream's buffers, never in this pool: it only completes the
-  // connection, one buffer the size of the upstream's, so a type without a sample size connects.
-  HRESULT DecideBufferSize(ALLOCATOR_PROPERTIES& props) override;
 
  private:
   GrabberFilter& grabber_;
