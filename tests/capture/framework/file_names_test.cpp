@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,7 @@ struct PatternCase {
   std::u16string pattern;
   LONG number;
   std::u16string expanded;
+  friend void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExpandPattern : public ::testing::TestWithParam<PatternCase> {};

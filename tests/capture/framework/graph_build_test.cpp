@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ struct MissingPart {
   const char* name;
   IID iid;  // refused by the camera; GUID_NULL: the still pin's configuration is missing
   const char16_t* message;
+  friend void PrintTo(const MissingPart& c, std::ostream* os) { *os << c.name; }
 };
 
 class CameraWithoutAPart : public GraphBuildTest, public ::testing::WithParamInterface<MissingPart> {};
@@ -255,6 +257,7 @@ struct DisplayName {
   const char* name;
   std::u16string value;  // empty: no key at all
   bool flips;
+  friend void PrintTo(const DisplayName& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenderModeKey : public GraphBuildTest, public ::testing::WithParamInterface<DisplayName> {};

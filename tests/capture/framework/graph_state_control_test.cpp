@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ struct RunCase {
   std::vector<std::string> controlCalls;
   std::vector<std::u16string> messages;
   bool namesTheFile;
+  friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RunGraphFrom : public ::testing::TestWithParam<RunCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct EventCase {
   LONG_PTR param2;
   PinKind pin;
   std::u16string line;
+  friend void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Builds the pin a case asks for; the filter and pin live as long as the holder.
@@ -210,6 +212,7 @@ struct MissingCase {
   LONG code;
   size_t explanationLines;
   std::u16string firstLine;
+  friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReportMissing : public ::testing::TestWithParam<MissingCase> {};

@@ -1,6 +1,7 @@
 // The capability and format operations on the pins' stream configurations, and the saved formats.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ struct StreamLines {
   StreamType stream;
   Texts failures;            // count, caps, format
   std::u16string formatRead;  // empty: no line on success
+  friend void PrintTo(const StreamLines& c, std::ostream* os) { *os << c.name; }
 };
 
 class EachStream : public StreamFormatsTest, public ::testing::WithParamInterface<StreamLines> {};

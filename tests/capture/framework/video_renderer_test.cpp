@@ -1,6 +1,7 @@
 // The renderer's drawing mode and the frame-rate statistics box.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct ModeCase {
   HRESULT result;
   std::string modeSet;
   Texts lines;
+  friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SetRenderMode : public VideoRendererTest, public ::testing::WithParamInterface<ModeCase> {};
