@@ -8,6 +8,7 @@
 #include "media/base/grabber.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
+#include "tests/media/filters/buffering/doubles/graph_fixture.h"
 #include "tests/media/filters/buffering/doubles/test_media_types.h"
 #include "tests/media/grabber/grabber_module.h"
 #include "tests/media/grabber/grabber_rig.h"
@@ -218,6 +219,60 @@ TEST_F(GrabberFilterTest, TheDownstreamResultGoesBackAndTheEndOfStreamGoesOn) {
   EXPECT_EQ(SeenSamples().size(), 1u);
   EXPECT_EQ(rig.source->PushEndOfStream(), S_OK);
   EXPECT_TRUE(rig.sink->WaitForEndOfStream());
+}
+
+// The splice made through a real filter graph's Disconnect and ConnectDirect, as the diagnostics
+// make it, with the grabber under a location's name; the graph then runs and stops it.
+class GrabberInGraphTest : public testing::FilterGraphTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(module_.Register(), S_OK);
+    SeenSamples().clear();
+  }
+
+ private:
+  testing::GrabberModule module_{u"CameraGrabber.dll"};
+};
+
+TEST_F(GrabberInGraphTest, SplicedThroughTheGraphItStreamsWhileTheGraphRuns) {
+  auto source = MakeFilter<testing::PushSource>(SmallVideo(), GrabberRig::kSampleBytes);
+  auto sink = MakeFilter<testing::RecordingSink>();
+  Add(source.Get(), u"Source");
+  Add(sink.Get(), u"Sink");
+  Connect(source->OutputPin(), sink->InputPin());
+  ComPtr<IBaseFilter> grabber;
+  ASSERT_EQ(CoCreateInstance(CLSID_CameraGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, grabber.PutVoid()),
+            S_OK);
+  Add(grabber.Get(), u"Video renderer grabber filter");
+  ComPtr<IPin> in = PinOf(grabber.Get(), u"Input");
+  ComPtr<IPin> out = PinOf(grabber.Get(), u"Output");
+  ASSERT_TRUE(in && out);
+
+  AM_MEDIA_TYPE mt{};
+  ASSERT_EQ(source->OutputPin()->ConnectionMediaType(&mt), S_OK);
+  EXPECT_EQ(in->QueryAccept(&mt), S_OK);
+  EXPECT_EQ(out->QueryAccept(&mt), S_OK);
+  EXPECT_EQ(graph->Disconnect(source->OutputPin()), S_OK);
+  EXPECT_EQ(graph->Disconnect(sink->InputPin()), S_OK);
+  EXPECT_EQ(graph->ConnectDirect(source->OutputPin(), in.Get(), &mt), S_OK);
+  EXPECT_EQ(graph->ConnectDirect(out.Get(), sink->InputPin(), &mt), S_OK);
+  FreeMediaType(mt);
+  ComPtr<IGrabberCallback> callback;
+  ASSERT_EQ(grabber.As(IID_IGrabberCallback, &callback), S_OK);
+  ASSERT_EQ(callback->SetCallback(RecordSample<S_OK>, 2), S_OK);
+
+  ASSERT_EQ(control->Run(), S_OK);
+  const std::vector<BYTE> bytes = {4, 2};
+  EXPECT_EQ(source->Push(bytes, 0, kFrame), S_OK);
+  EXPECT_EQ(source->Push(bytes, kFrame, 2 * kFrame), S_OK);
+  ASSERT_EQ(control->Stop(), S_OK);
+  FILTER_STATE state = State_Running;
+  EXPECT_EQ(grabber->GetState(0, &state), S_OK);
+  EXPECT_EQ(state, State_Stopped);
+
+  EXPECT_EQ(sink->Samples().size(), 2u);
+  ASSERT_EQ(SeenSamples().size(), 2u);
+  EXPECT_EQ(SeenSamples()[1].context, 2u);
 }
 
 }  // namespace
