@@ -28,6 +28,23 @@ struct KeyMessage {
 // Alt turns key messages into their system forms.
 KeyMessage KeyMessagesFor(bool alt) { return alt ? KeyMessage{WM_SYSKEYDOWN, WM_SYSKEYUP} : KeyMessage{WM_KEYDOWN, WM_KEYUP}; }
 
+// Buttons, trackbars, labels and bars take keys, not text: a space typed there is a key press.
+bool TakesText(HWND hwnd) {
+  switch (KindOf(hwnd)) {
+    case ControlKind::Button:
+    case ControlKind::Trackbar:
+    case ControlKind::Static:
+    case ControlKind::CommandBar:
+    case ControlKind::Dialog:
+      return false;
+    case ControlKind::Edit:
+    case ControlKind::ComboBox:
+    case ControlKind::None:
+      return true;
+  }
+  return true;
+}
+
 constexpr LPARAM kKeyUpFlags = static_cast<LPARAM>(0xC0000001u);
 constexpr LPARAM kAltContext = 0x20000000;
 
@@ -76,7 +93,7 @@ BOOL ClickMenuItem(HWND window, UINT commandId) {
 
 BOOL TypeText(std::u16string_view text) {
   HWND focus = GetFocus();
-  if (!focus || !IsUsable(focus)) return FALSE;
+  if (!focus || !IsUsable(focus) || !TakesText(focus)) return FALSE;
   for (char16_t c : text) SendMessageW(focus, WM_CHAR, c, 1);
   return TRUE;
 }
@@ -90,9 +107,10 @@ BOOL PressKey(UINT virtualKey, UINT modifiers) {
   };
   static constexpr Modifier kModifiers[] = {
       {MOD_KEY_CONTROL, VK_CONTROL}, {MOD_KEY_SHIFT, VK_SHIFT}, {MOD_KEY_ALT, VK_MENU}};
-  const bool alt = (modifiers & MOD_KEY_ALT) != 0;
-  const KeyMessage keys = KeyMessagesFor(alt);
-  const LPARAM context = alt ? kAltContext : 0;
+  // F10 is a system key like Alt: it serves the menu bar.
+  const bool altHeld = (modifiers & MOD_KEY_ALT) != 0;
+  const KeyMessage keys = KeyMessagesFor(altHeld || virtualKey == VK_F10);
+  const LPARAM context = altHeld ? kAltContext : 0;
   for (const Modifier& m : kModifiers) {
     if (modifiers & m.bit) PostMessageW(target, m.vk == VK_MENU ? WM_SYSKEYDOWN : keys.down, m.vk, 1 | context);
   }

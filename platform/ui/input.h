@@ -30,9 +30,12 @@ BOOL Click(HWND control);
 // the window with the item's ID. FALSE when no such enabled item exists.
 BOOL ClickMenuItem(HWND window, UINT commandId);
 // Types text into the focused control, one character at a time (an edit, a combo's edit field).
+// FALSE when the focus takes keys rather than text (a button, a trackbar, a dialog).
 BOOL TypeText(std::u16string_view text);
 // Presses and releases a virtual key with modifiers on the focused window (or the active window):
-// goes through the thread's message queue, so accelerators see it first.
+// goes through the thread's message queue, so accelerators see it first. Alt and F10 make system
+// key messages; the default window procedure opens the command bar's menu for F10 and for Alt with
+// a menu title's mnemonic.
 BOOL PressKey(UINT virtualKey, UINT modifiers = 0);
 // Drags a trackbar's thumb through the positions: WM_HSCROLL with TB_THUMBTRACK for each position,
 // then TB_THUMBPOSITION at the last and TB_ENDTRACK.

@@ -117,6 +117,7 @@ constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F10 = 0x79;
 
 // Retrieving and dispatching. A filter of 0,0 takes every message; hwnd null takes messages of every
 // window of the thread and thread messages. GetMessageW returns 0 on WM_QUIT (msg->wParam holds the

@@ -55,9 +55,13 @@ INT_PTR MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const auto* set = reinterpret_cast<const ButtonSet*>(GetWindowLongPtrW(box, DWL_USER));
       const int id = LOWORD(wParam);
+      int answer = 0;
       for (auto& [buttonId, text] : set->buttons) {
-        if (buttonId == id) EndDialog(box, id);
+        if (buttonId == id) answer = id;
       }
+      // Escape asks for Cancel; a box without that button answers as its close box does.
+      if (answer == 0 && id == IDCANCEL) answer = CloseAnswer(*set);
+      if (answer != 0) EndDialog(box, answer);
       return TRUE;
     }
     case WM_CLOSE: {

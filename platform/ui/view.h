@@ -45,6 +45,14 @@ class IWindowView {
   // Hands a picture to a window; the view draws it scaled to the window's client area on the UI
   // thread. Any thread; the newest frame replaces one not yet drawn.
   virtual void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) = 0;
+
+  // Opens popup `position` of a command bar's menu, as a click on its title would; the menu then
+  // takes the keyboard until it closes. Asked by the core for a menu key (Alt+mnemonic, F10).
+  // Any thread; a view without menus of its own ignores it.
+  virtual void OpenMenu(HWND commandBar, int position) {
+    (void)commandBar;
+    (void)position;
+  }
 };
 
 // The view in use for this process, chosen the first time it is asked for from OMBRIX_DISPLAY and

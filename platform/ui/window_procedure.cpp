@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ui/menu_keys.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_table.h"
@@ -35,6 +36,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_SYSCHAR:
+    case WM_SYSKEYDOWN:
+    case WM_KEYDOWN:
+      OpenMenuForKey(hwnd, msg, wParam);
+      return 0;
     default:
       return 0;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/fltk/label_text.h"
+#include "platform/ui/fltk/menu_item_label.h"
 #include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 
@@ -18,6 +19,9 @@ namespace ombrix::ui::fltk {
 namespace {
 
 constexpr int kCloseBoxSize = 20;
+// The highlight of the open title and of the item under the pointer or keys: FLTK draws the text
+// on it in white, as it contrasts with this dark blue.
+constexpr Fl_Color kHighlightColor = static_cast<Fl_Color>(0x2A5DB000);
 
 // A menu handle's items as FLTK menu items: popups become submenus, MF_GRAYED items inactive,
 // MF_CHECKED items checked, a separator a divider under the item before it.
@@ -26,10 +30,18 @@ class MenuImage {
   void Build(HMENU menu, Fl_Callback* onItem) {
     labels_.clear();
     items_.clear();
-    Append(menu, onItem);
+    titles_.clear();
+    Append(menu, onItem, 0);
     items_.push_back(Fl_Menu_Item{});
   }
   const Fl_Menu_Item* Items() const { return items_.data(); }
+  // The bar title of the menu's popup at `position`, or null.
+  const Fl_Menu_Item* Title(int position) const {
+    for (const auto& [at, index] : titles_) {
+      if (at == position) return &items_[index];
+    }
+    return nullptr;
+  }
   // Same texts, flags and commands: no need to replace what FLTK shows.
   bool SameAs(const MenuImage& other) const {
     if (items_.size() != other.items_.size()) return false;
@@ -43,7 +55,7 @@ class MenuImage {
   }
 
  private:
-  void Append(HMENU menu, Fl_Callback* onItem) {
+  void Append(HMENU menu, Fl_Callback* onItem, int depth) {
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
       const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
@@ -57,11 +69,13 @@ class MenuImage {
       item.labelfont_ = kUiFont;
       item.labelsize_ = kUiFontSize;
       item.labelcolor_ = kTextColor;
+      if (depth > 0) item.labeltype_ = PaddedMenuLabel();
       if (state != 0xFFFFFFFF && (state & MF_GRAYED) != 0) item.flags |= FL_MENU_INACTIVE;
       if (HMENU popup = GetSubMenu(menu, i)) {
         item.flags |= FL_SUBMENU;
+        if (depth == 0) titles_.emplace_back(i, items_.size());
         items_.push_back(item);
-        Append(popup, onItem);
+        Append(popup, onItem, depth + 1);
         items_.push_back(Fl_Menu_Item{});
         continue;
       }
@@ -74,6 +88,7 @@ class MenuImage {
 
   std::deque<std::string> labels_;
   std::vector<Fl_Menu_Item> items_;
+  std::vector<std::pair<int, size_t>> titles_;  // bar position of each popup, its index in items_
 };
 
 }  // namespace
@@ -86,7 +101,15 @@ class CommandBarWidget::MenuBar : public Fl_Menu_Bar {
     textfont(kUiFont);
     textsize(kUiFontSize);
     down_box(FL_FLAT_BOX);
-    selection_color(fl_rgb_color(0xCC, 0xE4, 0xF7));
+    selection_color(kHighlightColor);
+  }
+  bool OpenPopup(int position) {
+    Refresh();
+    const Fl_Menu_Item* title = image_.Title(position);
+    if (title == nullptr || !title->active()) return false;
+    // As a click on the title does: the popup opens under it and the keys then move in the menus.
+    picked(menu()->pulldown(x(), y(), w(), h(), title, this, nullptr, 1));
+    return true;
   }
   void Refresh() {
     MenuImage fresh;
@@ -153,6 +176,8 @@ CommandBarWidget::CommandBarWidget(HWND hwnd, ViewContext& context) : Fl_Group(0
   end();
   resizable(nullptr);
 }
+
+bool CommandBarWidget::OpenPopup(int position) { return menuBar_->OpenPopup(position); }
 
 void CommandBarWidget::Place(const WindowSnapshot& state) {
   ChildWidget::Place(state);

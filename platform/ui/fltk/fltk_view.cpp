@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,12 +48,14 @@ class FltkView : public IWindowView {
   void PumpInput(DWORD timeoutMs) override;
   void Wake() override { Fl::awake(static_cast<void*>(nullptr)); }
   void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) override;
+  void OpenMenu(HWND commandBar, int position) override;
 
  private:
   void Mark(HWND hwnd, bool destroyed);
   void Reconcile();
   void TakeFrames();
   void QueueKey();
+  bool OpenRequestedMenu();
   static int Dispatch(int event, Fl_Window* window);
   static void OnFramesPosted(void*);
 
@@ -66,6 +69,11 @@ class FltkView : public IWindowView {
   std::mutex marksMutex_;
   std::unordered_set<HWND> touched_;       // guarded by marksMutex_
   std::unordered_set<HWND> newlyDestroyed_;  // guarded by marksMutex_
+  struct MenuRequest {
+    HWND bar;
+    int position;
+  };
+  std::optional<MenuRequest> menuRequest_;  // guarded by marksMutex_
 };
 
 FltkView::FltkView() {
@@ -90,6 +98,25 @@ FltkView::~FltkView() {
 void FltkView::Mark(HWND hwnd, bool destroyed) {
   std::lock_guard lock(marksMutex_);
   (destroyed ? newlyDestroyed_ : touched_).insert(hwnd);
+}
+
+void FltkView::OpenMenu(HWND commandBar, int position) {
+  {
+    std::lock_guard lock(marksMutex_);
+    menuRequest_ = MenuRequest{commandBar, position};
+  }
+  Wake();
+}
+
+bool FltkView::OpenRequestedMenu() {
+  std::optional<MenuRequest> request;
+  {
+    std::lock_guard lock(marksMutex_);
+    request.swap(menuRequest_);
+  }
+  if (!request || destroyed_.count(request->bar) != 0 || !IsWindow(request->bar)) return false;
+  auto it = tops_.find(TopLevelOf(request->bar));
+  return it != tops_.end() && it->second->OpenMenu(request->bar, request->position);
 }
 
 void FltkView::PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) {
@@ -119,7 +146,10 @@ void FltkView::PumpInput(DWORD timeoutMs) {
   Fl::lock();
   Reconcile();
   Fl::flush();
-  Fl::wait(timeoutMs == INFINITE ? 1e9 : timeoutMs / 1000.0);
+  // A menu a key asked for runs its own loop here, as one opened by a click does inside Fl::wait;
+  // what it picks is queued as a gesture, so the wait below only polls.
+  const bool menuRan = OpenRequestedMenu();
+  Fl::wait(menuRan ? 0.0 : timeoutMs == INFINITE ? 1e9 : timeoutMs / 1000.0);
   TakeFrames();
   context_.gestures.RunAll();
   Reconcile();

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/ui/fltk/class_colour.h"
+#include "platform/ui/fltk/command_bar_widget.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_factory.h"
-#include "platform/ui/fltk/widget_label.h"
 #include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
 #include "platform/win/wstring.h"
@@ -34,6 +34,22 @@ bool IsUserInput(int event) {
   }
 }
 
+// The owner's FLTK window, when the view shows it.
+Fl_Window* ShownWindowOf(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  for (Fl_Window* window = Fl::first_window(); window != nullptr; window = Fl::next_window(window)) {
+    auto* top = dynamic_cast<TopWindow*>(window);
+    if (top != nullptr && top->Hwnd() == hwnd) return top;
+  }
+  return nullptr;
+}
+
+Area ScreenArea() {
+  Area screen;
+  Fl::screen_work_area(screen.x, screen.y, screen.w, screen.h);
+  return screen;
+}
+
 }  // namespace
 
 TopWindow::TopWindow(HWND hwnd, ViewContext& context)
@@ -46,6 +62,7 @@ TopWindow::TopWindow(HWND hwnd, ViewContext& context)
   callback(OnCloseButton);
   // A window with an owner (a dialog, a message box) stays above it.
   if (GetWindow(hwnd, GW_OWNER) != nullptr) set_non_modal();
+  GiveClassIcon(*this, hwnd);
 }
 
 TopWindow::~TopWindow() {
@@ -61,10 +78,8 @@ Fl_Widget* TopWindow::WidgetOf(HWND child) const {
 void TopWindow::Reconcile(const std::unordered_set<HWND>& destroyed) {
   const WindowSnapshot state = ReadWindowSnapshot(hwnd_, POINT{0, 0});
   enabled_ = state.enabled;
-  SetLabel(*this, WideToUtf8(state.text));
-  const int width = state.width > 0 ? state.width : 1;
-  const int height = state.height > 0 ? state.height : 1;
-  if (x() != state.x || y() != state.y || w() != width || h() != height) resize(state.x, state.y, width, height);
+  SyncTitle(WideToUtf8(state.text));
+  SyncGeometry(state);
   const Fl_Color background = ClassBackground(hwnd_, kDialogColor);
   if (color() != background) {
     color(background);
@@ -82,9 +97,54 @@ void TopWindow::Reconcile(const std::unordered_set<HWND>& destroyed) {
   }
 
   const bool visible = IsWindowVisible(hwnd_) != FALSE;
-  if (visible && !shown()) show();
+  if (visible && !shown()) ShowFirstTime(state);
   if (!visible && shown()) hide();
   SyncFocus();
+}
+
+void TopWindow::SyncTitle(const std::string& title) {
+  if (label() != nullptr && title == label()) return;
+  copy_label(title.c_str());  // Fl_Window's own: it renames the X window too
+  NameWindow(*this, label());
+}
+
+void TopWindow::SyncGeometry(const WindowSnapshot& state) {
+  // Only the size follows the core: the window manager owns the position.
+  const int width = state.width > 0 ? state.width : 1;
+  const int height = state.height > 0 ? state.height : 1;
+  if (w() == width && h() == height) return;
+  size(width, height);
+  FixSizeUnlessResizable(state.style);
+  ApplyFrameHints(*this, frameHints_);  // FLTK rewrote its hints over ours
+}
+
+void TopWindow::FixSizeUnlessResizable(DWORD style) {
+  // Minimum equal to maximum: the window manager offers no resizing.
+  if (!IsResizable(style)) size_range(w(), h(), w(), h());
+}
+
+void TopWindow::ShowFirstTime(const WindowSnapshot& state) {
+  HWND ownerHwnd = GetWindow(hwnd_, GW_OWNER);
+  Fl_Window* owner = ShownWindowOf(ownerHwnd);
+  frameHints_ = FrameHints{KindOfTopLevel(state, ownerHwnd), IsResizable(state.style), owner};
+  std::optional<Area> ownerArea;
+  if (owner != nullptr) ownerArea = Area{owner->x(), owner->y(), owner->w(), owner->h()};
+  if (const auto place = FirstPlacement(frameHints_.kind, ownerArea, ScreenArea(), w(), h())) {
+    position(place->x, place->y);  // proposed as the program's wish, before the first map only
+  } else {
+    force_position(0);  // the window manager places it
+  }
+  FixSizeUnlessResizable(state.style);
+  show();
+  NameWindow(*this, label());
+  ApplyFrameHints(*this, frameHints_);
+  if (frameHints_.kind == TopLevelKind::Dialog) MapAsDialog(*this, owner);
+}
+
+bool TopWindow::OpenMenu(HWND bar, int position) {
+  auto it = entries_.find(bar);
+  if (it == entries_.end() || it->second.kind != WidgetKind::CommandBar || !shown() || !enabled_) return false;
+  return static_cast<CommandBarWidget*>(it->second.child)->OpenPopup(position);
 }
 
 void TopWindow::ReconcileChildren(HWND parent, Fl_Group& group, POINT origin,

@@ -3,11 +3,14 @@
 // Lifetime: made by the view when the core shows a top-level window, deleted when the core
 // destroys it or the view ends; it owns (through FLTK) every widget inside. The window's own close
 // button is the core's PressCloseBox. While the core has the window disabled (its modal dialog
-// runs) it still draws but takes no input. View thread only; Reconcile never inside FLTK dispatch.
+// runs) it still draws but takes no input. The window manager places it (a dialog is proposed a
+// place over its owner before it first shows) and the view never moves it afterwards, so the core's
+// position and the X window's may differ. View thread only; Reconcile never inside FLTK dispatch.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
 
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,6 +18,7 @@
 #include "platform/ui/fltk/frame_painter.h"
 #include "platform/ui/fltk/view_context.h"
 #include "platform/ui/fltk/widget_kind.h"
+#include "platform/ui/fltk/window_manager_hints.h"
 
 namespace ombrix::ui::fltk {
 
@@ -33,6 +37,9 @@ class TopWindow : public Fl_Double_Window {
   // widget in line: new children get widgets, vanished ones lose theirs. Handles in `destroyed`
   // are treated as gone even while the core is still destroying them.
   void Reconcile(const std::unordered_set<HWND>& destroyed);
+  // Opens popup `position` of the command bar `bar` in this window; false when it has no such bar.
+  // Runs the menu's own loop until the menu closes.
+  bool OpenMenu(HWND bar, int position);
 
   int handle(int event) override;
   void draw() override;
@@ -44,6 +51,10 @@ class TopWindow : public Fl_Double_Window {
     ChildWidget* child;  // owned by its FLTK group
   };
 
+  void SyncTitle(const std::string& title);
+  void SyncGeometry(const WindowSnapshot& state);
+  void FixSizeUnlessResizable(DWORD style);
+  void ShowFirstTime(const WindowSnapshot& state);
   void ReconcileChildren(HWND parent, Fl_Group& group, POINT origin, const std::unordered_set<HWND>& destroyed,
                          std::unordered_set<HWND>& seen);
   Entry& EntryFor(HWND hwnd, HWND parent, WidgetKind kind, Fl_Group& group);
@@ -56,6 +67,7 @@ class TopWindow : public Fl_Double_Window {
   HWND hwnd_;
   ViewContext& context_;
   bool enabled_ = true;
+  FrameHints frameHints_;  // as given at the first show
   std::unordered_map<HWND, Entry> entries_;
   FramePainter painter_;
 };
