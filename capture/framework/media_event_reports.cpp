@@ -1,6 +1,7 @@
 // CCaptureFramework: media events described in words, and the explanation written when a still or
 // a recording waited in vain for its confirming event.
 #include <iterator>
+#include <span>
 
 #include "capture/capture_framework.h"
 #include "capture/framework/framework_steps.h"
@@ -111,39 +112,43 @@ void DescribeFileCompleted(LONG_PTR lParam1, LONG_PTR lParam2) {
   }
 }
 
+constexpr const WCHAR* kMoreInformation =
+    u"CCaptureFramework: Add /OutputAllEvents or /InsertDiagnosticsFilters to the command line to get more "
+    u"information.";
+constexpr const WCHAR* kStartedMissing[] = {
+    u"CCaptureFramework: Failed to retrieve the control stream event for starting audio or video.",
+    u"CCaptureFramework: This event indicates to the application that the stream started flowing and samples were "
+    u"received by the media framework.",
+    u"CCaptureFramework: One possible cause for this is the camera driver or audio driver is  failing to deliver "
+    u"media or delivering samples",
+    u"CCaptureFramework: with incorrect timestamps. Another possible cause of this is a high frame rate or capture "
+    u"size resulting in",
+    u"CCaptureFramework: 100% cpu utilization to render the preview and starving the encoding threads.",
+    kMoreInformation};
+constexpr const WCHAR* kStoppedMissing[] = {
+    u"CCaptureFramework: Failed to retrieve the control stream event for stopping audio or video. This event "
+    u"indicates to the application that the",
+    u"CCaptureFramework: last sample was received by the multiplexer. One possible cause for this is the camera "
+    u"driver or audio driver is failing",
+    u"CCaptureFramework: to deliver media or delivering samples with incorrect timestamps. Another possible cause of "
+    u"this is a high frame rate",
+    u"CCaptureFramework: or capture size resulting in 100% cpu utilization to render the preview and starving the "
+    u"encoding threads.",
+    kMoreInformation};
+constexpr const WCHAR* kStillMissing[] = {
+    u"CCaptureFramework: Failed to retrieve the captured event, did your camera driver deliver the still image "
+    u"frame to the media framework?",
+    kMoreInformation};
+
 // The explanation lines for each confirmation that can go missing.
 struct MissingEventExplanation {
   LONG code;
-  std::initializer_list<const WCHAR*> lines;
+  std::span<const WCHAR* const> lines;
 };
-const MissingEventExplanation kExplanations[] = {
-    {EC_STREAM_CONTROL_STARTED,
-     {u"CCaptureFramework: Failed to retrieve the control stream event for starting audio or video.",
-      u"CCaptureFramework: This event indicates to the application that the stream started flowing and samples were "
-      u"received by the media framework.",
-      u"CCaptureFramework: One possible cause for this is the camera driver or audio driver is  failing to deliver "
-      u"media or delivering samples",
-      u"CCaptureFramework: with incorrect timestamps. Another possible cause of this is a high frame rate or capture "
-      u"size resulting in",
-      u"CCaptureFramework: 100% cpu utilization to render the preview and starving the encoding threads.",
-      u"CCaptureFramework: Add /OutputAllEvents or /InsertDiagnosticsFilters to the command line to get more "
-      u"information."}},
-    {EC_STREAM_CONTROL_STOPPED,
-     {u"CCaptureFramework: Failed to retrieve the control stream event for stopping audio or video. This event "
-      u"indicates to the application that the",
-      u"CCaptureFramework: last sample was received by the multiplexer. One possible cause for this is the camera "
-      u"driver or audio driver is failing",
-      u"CCaptureFramework: to deliver media or delivering samples with incorrect timestamps. Another possible cause of "
-      u"this is a high frame rate",
-      u"CCaptureFramework: or capture size resulting in 100% cpu utilization to render the preview and starving the "
-      u"encoding threads.",
-      u"CCaptureFramework: Add /OutputAllEvents or /InsertDiagnosticsFilters to the command line to get more "
-      u"information."}},
-    {EC_CAP_FILE_COMPLETED,
-     {u"CCaptureFramework: Failed to retrieve the captured event, did your camera driver deliver the still image "
-      u"frame to the media framework?",
-      u"CCaptureFramework: Add /OutputAllEvents or /InsertDiagnosticsFilters to the command line to get more "
-      u"information."}},
+constexpr MissingEventExplanation kExplanations[] = {
+    {EC_STREAM_CONTROL_STARTED, kStartedMissing},
+    {EC_STREAM_CONTROL_STOPPED, kStoppedMissing},
+    {EC_CAP_FILE_COMPLETED, kStillMissing},
 };
 
 }  // namespace

@@ -201,6 +201,28 @@ TEST_F(GraphBuildTest, WithoutMultiplexerTheGraphFailsAtTheAsfHeader) {
   EXPECT_FALSE(world.log.Has("SetOutputFileName asf test.asf"));
 }
 
+// A framework whose rendering is its own: Init must reach it through the virtual table.
+class OwnRendering : public CCaptureFramework {
+ public:
+  HRESULT RenderGraph() override {
+    ++renders;
+    return E_ABORT;
+  }
+  int renders = 0;
+};
+
+TEST(GraphBuildVirtualTest, InitRendersThroughTheVirtualTable) {
+  OwnRendering framework;
+  GraphWorld world(framework);
+  DebugOutputCapture output;
+  const RECT rect{0, 26, 0, 0};
+  EXPECT_EQ(framework.Init(kOwner, &rect, DEFAULT_COMPONENT_FLAGS), E_ABORT);
+  EXPECT_EQ(framework.renders, 1);
+  EXPECT_FALSE(world.log.Has("SetFiltergraph"));
+  EXPECT_EQ(CaptureFrameworkInspector(framework).GraphReady(), FALSE);
+  framework.Cleanup();
+}
+
 TEST_F(GraphBuildTest, ANullRectangleChangesNothing) {
   const int comBefore = ombrix::com::testing::InitCount();
   EXPECT_EQ(framework.Init(kOwner, nullptr, DEFAULT_COMPONENT_FLAGS), E_FAIL);
