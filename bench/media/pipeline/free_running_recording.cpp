@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "bench/media/pipeline/scaled_clock.h"
 #include "media/base/camera.h"
 #include "media/base/encoder.h"
 #include "media/base/event_codes.h"
@@ -57,7 +58,7 @@ class Pipeline {
   bool Build(const PipelineRun& run, std::string* failure) {
     failure_ = failure;
     return Step("creating the filters", CreateFilters()) &&
-           Step("adding the filters", AddFilters()) &&
+           Step("adding the filters", AddFilters(run.clockRate)) &&
            Step("choosing the capture size", ChooseCaptureSize(run.width, run.height)) &&
            Step("rendering the capture stream", RenderCapture()) &&
            Step("naming the file", fileSink_->SetFileName(run.file.u16string().c_str(), nullptr)) &&
@@ -108,10 +109,12 @@ class Pipeline {
     return hr;
   }
 
-  HRESULT AddFilters() {
+  HRESULT AddFilters(double clockRate) {
     HRESULT hr = graph_->AddFilter(camera_.Get(), u"VideoCapture");
-    // The graph handed the camera its clock; without one the capture pin runs free.
-    if (SUCCEEDED(hr)) hr = camera_->SetSyncSource(nullptr);
+    // The graph handed the camera its own clock; without one the capture pin runs free.
+    ComPtr<IReferenceClock> clock;
+    if (clockRate > 0) clock = com::MakeComObject<ScaledClock>(clockRate);
+    if (SUCCEEDED(hr)) hr = camera_->SetSyncSource(clock.Get());
     if (SUCCEEDED(hr)) hr = graph_->AddFilter(encoder_.Get(), u"Video Encoder");
     if (SUCCEEDED(hr)) hr = builder_->SetFiltergraph(graph_.Get());
     return hr;

@@ -1,8 +1,13 @@
-// Recording pipeline throughput: the NULL camera running free through the buffering filter, the
-// WMV2 encoder and the ASF multiplexer into a file, at 640x480 and 1280x720, in frames per second,
-// beside ffmpeg's single-thread wmv2-in-ASF throughput on the camera's own raw frames measured in
-// the same run, and their ratio (the goal is at least 0.95). Runs alternate between the two so
-// that a change in the machine's load falls on both; the medians are compared.
+// Recording pipeline throughput: the NULL camera freed from its 30 fps through the buffering
+// filter, the WMV2 encoder and the ASF multiplexer into a file, at 640x480 and 1280x720, in frames
+// per second, beside ffmpeg's single-thread wmv2-in-ASF throughput on the camera's own raw frames
+// measured in the same run, and their ratios (the goal is at least 0.95). Runs alternate so that a
+// change in the machine's load falls on all; the medians are compared.
+//
+// The camera is freed two ways. With no clock it makes frames as fast as it can, over ten times
+// what the encoder takes, and copying them costs memory bandwidth the encoder shares. On a fast
+// clock it makes frames at 1.5 times ffmpeg's rate of the same repetition: enough to keep the
+// encoder busy without that load, which is how far the path itself falls short of ffmpeg.
 //
 // Usage: recording_pipeline_bench [repetitions]   (default 5)
 #include <stdlib.h>
@@ -11,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/media/pipeline/ffmpeg_anchor.h"
@@ -27,6 +33,8 @@ using namespace ombrix::media::bench;
 constexpr double kGoal = 0.95;
 constexpr int kWarmupFrames = 30;
 constexpr int kDistinctRawFrames = 60;  // ffmpeg reads them in a loop
+constexpr double kFastClockHeadroom = 1.5;
+constexpr double kNominalFps = 30;
 
 struct Size {
   int width;
@@ -65,26 +73,40 @@ bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path&
     std::fprintf(stderr, "%dx%d: no encoder parameters or raw frames\n", size.width, size.height);
     return false;
   }
-  const PipelineRun ours{size.width, size.height, kWarmupFrames, size.measuredFrames, folder / "ours.asf"};
+  const PipelineRun ours{size.width, size.height, kWarmupFrames, size.measuredFrames, 0, folder / "ours.asf"};
   const AnchorRun anchor{size.width,           size.height,       kWarmupFrames, size.measuredFrames,
                          parameters->bitRate,  parameters->keyFrameInterval, raw, folder / "ffmpeg.asf"};
-  std::vector<double> oursFps, ffmpegFps;
+  std::vector<double> unpacedFps, fastClockFps, ffmpegFps;
   for (int i = 0; i < repetitions; ++i) {
-    std::string failure;
-    const std::optional<PipelineThroughput> pipeline = MeasureFreeRunningRecording(ours, &failure);
     const std::optional<double> ffmpeg = FfmpegFramesPerSecond(anchor);
-    if (!pipeline || !ffmpeg) {
-      std::fprintf(stderr, "%dx%d: %s\n", size.width, size.height, pipeline ? "ffmpeg failed" : failure.c_str());
+    if (!ffmpeg) {
+      std::fprintf(stderr, "%dx%d: ffmpeg failed\n", size.width, size.height);
       return false;
     }
-    std::printf("  %dx%d run %d: ours %7.1f fps (%lld passed, %lld dropped upstream), ffmpeg %7.1f fps\n", size.width,
-                size.height, i + 1, pipeline->framesPerSecond, pipeline->passed, pipeline->dropped, *ffmpeg);
-    oursFps.push_back(pipeline->framesPerSecond);
     ffmpegFps.push_back(*ffmpeg);
+    std::printf("  %dx%d run %d: ffmpeg %7.1f fps", size.width, size.height, i + 1, *ffmpeg);
+    for (const double clockRate : {0.0, kFastClockHeadroom * *ffmpeg / kNominalFps}) {
+      PipelineRun run = ours;
+      run.clockRate = clockRate;
+      std::string failure;
+      const std::optional<PipelineThroughput> pipeline = MeasureFreeRunningRecording(run, &failure);
+      if (!pipeline) {
+        std::fprintf(stderr, "\n%dx%d: %s\n", size.width, size.height, failure.c_str());
+        return false;
+      }
+      (clockRate > 0 ? fastClockFps : unpacedFps).push_back(pipeline->framesPerSecond);
+      std::printf(", %s %7.1f fps (%lld passed, %lld dropped)", clockRate > 0 ? "fast clock" : "no clock",
+                  pipeline->framesPerSecond, pipeline->passed, pipeline->dropped);
+    }
+    std::printf("\n");
   }
-  const double ratio = Median(oursFps) / Median(ffmpegFps);
-  std::printf("%dx%d: ours %.1f fps, ffmpeg -threads 1 wmv2/asf %.1f fps, ratio %.3f (goal %.2f: %s)\n", size.width,
-              size.height, Median(oursFps), Median(ffmpegFps), ratio, kGoal, ratio >= kGoal ? "met" : "short");
+  const double anchorFps = Median(ffmpegFps);
+  std::printf("%dx%d: ffmpeg -threads 1 wmv2/asf %.1f fps\n", size.width, size.height, anchorFps);
+  for (const auto& [name, fps] : {std::pair{"no clock", Median(unpacedFps)}, std::pair{"fast clock", Median(fastClockFps)}}) {
+    const double ratio = fps / anchorFps;
+    std::printf("%dx%d: ours, %-10s %.1f fps, ratio %.3f (goal %.2f: %s)\n", size.width, size.height, name, fps,
+                ratio, kGoal, ratio >= kGoal ? "met" : "short");
+  }
   return true;
 }
 
