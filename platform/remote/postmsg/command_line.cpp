@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -58,11 +59,20 @@ bool ParseParameter(const std::string& text, Parameter& out) {
 
 UsageError Usage(std::string message) { return {std::move(message) + " (try postmsg --help)"}; }
 
+// "WM_NOTIFY (0x4e)", or the number alone for a message without a name.
+std::string Describe(std::uint32_t message) {
+  char number[16];
+  std::snprintf(number, sizeof number, "0x%x", message);
+  const auto name = NameOfMessage(message);
+  return name ? std::string(*name) + " (" + number + ")" : std::string(number);
+}
+
 // Checks that the message can be delivered as asked, before anything is contacted.
 std::optional<UsageError> CheckMarshalling(const Command& command) {
   switch (MarshalOf(command.message)) {
     case Marshal::Pointer:
-      return Usage("message " + std::to_string(command.message) + " carries a pointer and cannot cross processes");
+      return Usage(Describe(command.message) +
+                   " is refused as unsafe: a parameter points into this program's memory, which the window cannot read");
     case Marshal::TextOut:
       if (!command.send) return Usage("this message returns text: use --send");
       break;
@@ -151,7 +161,9 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     if (!ParseParameter(rest[2], command.wParam)) return Usage("bad WPARAM '" + rest[2] + "'");
   }
   const bool textInLParam = MarshalOf(command.message) == Marshal::TextIn;
-  if (textInLParam) command.lParam = rest.size() > 3 ? rest[3] : std::string();
+  // An empty text must be asked for ("" as LPARAM): a forgotten one would blank the title.
+  if (textInLParam && rest.size() < 4) return Usage(Describe(command.message) + " needs its text as LPARAM");
+  if (textInLParam) command.lParam = rest[3];
   if (rest.size() > 3 && !textInLParam) {
     if (!ParseParameter(rest[3], command.lParam)) return Usage("bad LPARAM '" + rest[3] + "'");
   }
@@ -170,7 +182,7 @@ Posts or sends a window message to a window of a running program of your user.
   TARGET     a top-level window by class or title, the newest match first
              (e.g. "OMBRIX", "#32770", "Capture Pin"), or @HWND as --list printed it;
              TARGET/ID is that window's child control with the ID ("CaptureParameters/1002")
-  MSG        a number (decimal or 0x...) or a name: WM_COMMAND WM_CLOSE WM_SETTEXT
+  MSG        a number (decimal or 0x...) or a name, in any case: WM_COMMAND WM_CLOSE WM_SETTEXT
              WM_GETTEXT WM_GETTEXTLENGTH WM_HSCROLL WM_VSCROLL WM_KEYDOWN WM_KEYUP WM_CHAR
              WM_NULL WM_USER BM_CLICK BM_GETCHECK BM_SETCHECK CB_GETCOUNT CB_GETCURSEL
              CB_SETCURSEL CB_GETLBTEXT CB_GETLBTEXTLEN CB_SHOWDROPDOWN TBM_GETPOS
@@ -183,12 +195,12 @@ Posts or sends a window message to a window of a running program of your user.
   --wait SEC wait up to SEC seconds for TARGET to appear
   --help     this text
 
-Text:  WM_SETTEXT takes its text as LPARAM (UTF-8) and is always delivered as a send, even
+Text:  WM_SETTEXT takes its text as LPARAM (UTF-8; "" for an empty one) and is always delivered as a send, even
        without --send, so the text is alive while the window reads it. WM_GETTEXT and
        CB_GETLBTEXT need --send; the program supplies the buffer (WM_GETTEXT's WPARAM, if given,
        caps it in characters, terminator included), and the text comes back as UTF-8;
        CB_GETLBTEXT of a missing item prints -1. Other standard messages whose parameters
-       point into memory (WM_NOTIFY, WM_COPYDATA, CB_ADDSTRING...) are refused.
+       point into memory (WM_NOTIFY, WM_COPYDATA, CB_ADDSTRING...) are refused as unsafe.
 
 Exit:  0 delivered; 1 no such window, it went away, or it did not answer a send within 5 s;
        2 bad usage.

@@ -87,6 +87,16 @@ struct Outcome {
   int exitCode = kDelivered;
 };
 
+// How a TARGET reads in messages: NAME, @HANDLE, and "/ID" for a child.
+std::string TopLevelText(const TargetSpec& target) {
+  return target.handle ? "@" + Hex(*target.handle) : "'" + target.name + "'";
+}
+
+void SayNoTopLevel(const TargetSpec& target, std::ostream& err) {
+  err << "postmsg: no top-level window " << (target.handle ? "" : "with class or title ") << TopLevelText(target)
+      << " (postmsg --list shows them)\n";
+}
+
 Outcome Deliver(const Command& command, const Match& match, std::ostream& out, std::ostream& err) {
   Request request;
   request.operation = command.send ? Operation::Send : Operation::Post;
@@ -95,7 +105,8 @@ Outcome Deliver(const Command& command, const Match& match, std::ostream& out, s
   for (const auto& [parameter, argument, name] : {std::tuple{&command.wParam, &request.wParam, "WPARAM"},
                                                   std::tuple{&command.lParam, &request.lParam, "LPARAM"}}) {
     if (!ToArgument(*parameter, *match.process, *argument)) {
-      err << "postmsg: no such window for " << name << "\n";
+      err << "postmsg: no top-level window " << TopLevelText(std::get<TargetSpec>(*parameter)) << " for " << name
+          << " (postmsg --list shows them)\n";
       return {Attempt::Done, kNoWindow};
     }
   }
@@ -112,7 +123,12 @@ Outcome Deliver(const Command& command, const Match& match, std::ostream& out, s
       return {Attempt::Done, kDelivered};
     case Status::NoWindow:
       // Nothing was delivered: a window still being built (a child not made yet) may appear.
-      err << "postmsg: " << reply->error << "\n";
+      if (command.target.childId) {
+        err << "postmsg: " << TopLevelText(command.target) << " has no child window with ID " << *command.target.childId
+            << " (" << reply->error << ")\n";
+      } else {
+        err << "postmsg: " << reply->error << "\n";
+      }
       return {Attempt::NotYet, kNoWindow};
     case Status::BadRequest:
       err << "postmsg: " << reply->error << "\n";
@@ -139,7 +155,7 @@ int Deliver(const Command& command, std::ostream& out, std::ostream& err) {
       const Outcome outcome = Deliver(command, *match, out, last ? err : quiet);
       if (outcome.attempt == Attempt::Done || last) return outcome.exitCode;
     } else if (last) {
-      err << "postmsg: no such window\n";
+      SayNoTopLevel(command.target, err);
       return kNoWindow;
     }
     std::this_thread::sleep_for(kWaitStep);

@@ -25,51 +25,74 @@ constexpr std::array kNames = {
 };
 
 // System messages whose wParam or lParam points at a structure, text or code in the sender's
-// memory.
-constexpr std::array<std::uint32_t, 27> kPointerMessages = {
-    0x0001,  // WM_CREATE
-    0x001A,  // WM_SETTINGCHANGE
-    0x0024,  // WM_GETMINMAXINFO
-    0x002B,  // WM_DRAWITEM
-    0x002C,  // WM_MEASUREITEM
-    0x002D,  // WM_DELETEITEM
-    0x002F,  // WM_COMPAREITEM
-    0x0046,  // WM_WINDOWPOSCHANGING
-    0x0047,  // WM_WINDOWPOSCHANGED
-    0x004A,  // WM_COPYDATA
-    0x004E,  // WM_NOTIFY
-    0x0053,  // WM_HELP
-    0x007C,  // WM_STYLECHANGING
-    0x007D,  // WM_STYLECHANGED
-    0x0081,  // WM_NCCREATE
-    0x0083,  // WM_NCCALCSIZE
-    0x00B0,  // EM_GETSEL
-    0x00B2,  // EM_GETRECT
-    0x00C2,  // EM_REPLACESEL
-    0x00C4,  // EM_GETLINE
-    0x0113,  // WM_TIMER: DispatchMessage calls lParam as the timer procedure
-    0x0140,  // CB_GETEDITSEL
-    0x0143,  // CB_ADDSTRING
-    0x014A,  // CB_INSERTSTRING
-    0x014C,  // CB_FINDSTRING
-    0x014D,  // CB_SELECTSTRING
-    0x0158,  // CB_FINDSTRINGEXACT
+// memory. Named, so that a refusal can say which message it refused.
+constexpr std::array kPointerMessages = {
+    MessageName{"WM_CREATE", 0x0001},
+    MessageName{"WM_SETTINGCHANGE", 0x001A},
+    MessageName{"WM_GETMINMAXINFO", 0x0024},
+    MessageName{"WM_DRAWITEM", 0x002B},
+    MessageName{"WM_MEASUREITEM", 0x002C},
+    MessageName{"WM_DELETEITEM", 0x002D},
+    MessageName{"WM_COMPAREITEM", 0x002F},
+    MessageName{"WM_WINDOWPOSCHANGING", 0x0046},
+    MessageName{"WM_WINDOWPOSCHANGED", 0x0047},
+    MessageName{"WM_COPYDATA", 0x004A},
+    MessageName{"WM_NOTIFY", 0x004E},
+    MessageName{"WM_HELP", 0x0053},
+    MessageName{"WM_STYLECHANGING", 0x007C},
+    MessageName{"WM_STYLECHANGED", 0x007D},
+    MessageName{"WM_NCCREATE", 0x0081},
+    MessageName{"WM_NCCALCSIZE", 0x0083},
+    MessageName{"EM_GETSEL", 0x00B0},
+    MessageName{"EM_GETRECT", 0x00B2},
+    MessageName{"EM_REPLACESEL", 0x00C2},
+    MessageName{"EM_GETLINE", 0x00C4},
+    MessageName{"WM_TIMER", 0x0113},  // DispatchMessage calls lParam as the timer procedure
+    MessageName{"CB_GETEDITSEL", 0x0140},
+    MessageName{"CB_ADDSTRING", 0x0143},
+    MessageName{"CB_INSERTSTRING", 0x014A},
+    MessageName{"CB_FINDSTRING", 0x014C},
+    MessageName{"CB_SELECTSTRING", 0x014D},
+    MessageName{"CB_FINDSTRINGEXACT", 0x0158},
 };
+
+bool SameName(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+template <typename Table>
+const MessageName* FindName(const Table& table, std::string_view name) {
+  const auto* found = std::find_if(table.begin(), table.end(), [&](const MessageName& m) { return SameName(m.name, name); });
+  return found == table.end() ? nullptr : found;
+}
 
 }  // namespace
 
 std::span<const MessageName> MessageNames() { return kNames; }
 
+std::span<const MessageName> RefusedMessageNames() { return kPointerMessages; }
+
 std::optional<std::uint32_t> MessageByName(std::string_view name) {
-  const auto* found = std::find_if(kNames.begin(), kNames.end(), [&](const MessageName& m) { return m.name == name; });
-  if (found == kNames.end()) return std::nullopt;
+  const MessageName* found = FindName(kNames, name);
+  if (found == nullptr) found = FindName(kPointerMessages, name);
+  if (found == nullptr) return std::nullopt;
   return found->number;
+}
+
+std::optional<std::string_view> NameOfMessage(std::uint32_t message) {
+  for (std::span<const MessageName> table : {MessageNames(), RefusedMessageNames()}) {
+    for (const MessageName& m : table) {
+      if (m.number == message) return m.name;
+    }
+  }
+  return std::nullopt;
 }
 
 Marshal MarshalOf(std::uint32_t message) {
   if (message == message::kSetText) return Marshal::TextIn;
   if (message == message::kGetText || message == message::kComboGetItemText) return Marshal::TextOut;
-  if (std::find(kPointerMessages.begin(), kPointerMessages.end(), message) != kPointerMessages.end()) {
+  if (std::any_of(kPointerMessages.begin(), kPointerMessages.end(), [&](const MessageName& m) { return m.number == message; })) {
     return Marshal::Pointer;
   }
   return Marshal::Plain;

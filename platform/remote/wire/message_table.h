@@ -35,9 +35,14 @@ constexpr std::uint32_t kComboGetItemTextLength = 0x0149;
 constexpr std::uint32_t kFirstClassMessage = 0x0400;  // WM_USER
 }  // namespace message
 
-// Every known name, in table order.
+// Every name that may be delivered, in table order.
 std::span<const MessageName> MessageNames();
+// The standard messages refused because a parameter points into the sender's memory.
+std::span<const MessageName> RefusedMessageNames();
+// Either kind, in any case ("wm_close" is WM_CLOSE).
 std::optional<std::uint32_t> MessageByName(std::string_view name);
+// The name of a number in either table (the first when WM_USER and a class message share it).
+std::optional<std::string_view> NameOfMessage(std::uint32_t message);
 Marshal MarshalOf(std::uint32_t message);
 
 }  // namespace ombrix::remote

@@ -12,9 +12,21 @@ TEST(RemoteMessageTable, NamesAreUniqueAndFindTheirNumbers) {
   for (const MessageName& entry : MessageNames()) {
     EXPECT_TRUE(seen.insert(entry.name).second) << entry.name;
     EXPECT_EQ(MessageByName(entry.name), entry.number) << entry.name;
+    EXPECT_NE(MarshalOf(entry.number), Marshal::Pointer) << entry.name << " is listed as deliverable";
   }
-  EXPECT_FALSE(MessageByName("wm_command")) << "names are exact";
+  // Refused messages have names too, so that a refusal can name them; none is deliverable.
+  for (const MessageName& entry : RefusedMessageNames()) {
+    EXPECT_TRUE(seen.insert(entry.name).second) << entry.name;
+    EXPECT_EQ(MessageByName(entry.name), entry.number) << entry.name;
+    EXPECT_EQ(MarshalOf(entry.number), Marshal::Pointer) << entry.name;
+    EXPECT_EQ(NameOfMessage(entry.number), entry.name);
+  }
+  EXPECT_EQ(MessageByName("wm_command"), 0x0111u) << "names in any case";
+  EXPECT_EQ(MessageByName("Wm_Notify"), 0x004Eu);
+  EXPECT_FALSE(MessageByName("WM_COMMANDX"));
+  EXPECT_FALSE(MessageByName("WM_COMMAN"));
   EXPECT_FALSE(MessageByName(""));
+  EXPECT_FALSE(NameOfMessage(0x0399));
 }
 
 TEST(RemoteMessageTable, PointerCarryingMessagesAreMarshalledOrRefused) {

@@ -104,6 +104,7 @@ TEST_F(RemotePostmsgTest, DeliversToEachFormOfTarget) {
       {{"#32770/1002", "BM_CLICK"}, 0x21, 0, 0},
       {{"OMBRIX", "WM_COMMAND", "1002", "@#32770/1002"}, 0x10, 1002, 0x21},
       {{"--", "@0x20", "WM_COMMAND", "@OMBRIX"}, 0x20, 0x10, 0},
+      {{"OMBRIX", "wm_command", "7"}, 0x10, 7, 0},
   };
   for (const Case& c : cases) {
     const std::size_t before = self->windows.Calls().size();
@@ -130,6 +131,8 @@ TEST_F(RemotePostmsgTest, SendPrintsTheResultOrTheText) {
       {{"--send", "#32770/1002", "WM_GETTEXT"}, "\xC3\xA9t\xC3\xA9\n"},
       {{"--send", "#32770/1002", "WM_SETTEXT", "0", "na\xC3\xAFve"}, "1\n"},
       {{"--send", "#32770/1002", "WM_GETTEXT"}, "na\xC3\xAFve\n"},
+      {{"--send", "#32770/1002", "WM_SETTEXT", "0", ""}, "1\n"},  // an empty text, asked for
+      {{"--send", "#32770/1002", "WM_GETTEXT"}, "\n"},
   };
   for (const Case& c : cases) {
     const Outcome run = Postmsg(c.args);
@@ -142,33 +145,39 @@ TEST_F(RemotePostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
+    const char* errorSays;  // a part of the one error line
   };
   const Case cases[] = {
-      {{"NoSuchWindow", "WM_CLOSE"}, 1},
-      {{"#32770/9999", "BM_CLICK"}, 1},
-      {{"@0x99", "WM_CLOSE"}, 1},
-      {{"OMBRIX", "WM_COMMAND", "1", "@Nowhere"}, 1},
-      {{}, 2},
-      {{"OMBRIX"}, 2},
-      {{"--bogus", "OMBRIX", "WM_CLOSE"}, 2},
-      {{"OMBRIX", "WM_NOPE"}, 2},
-      {{"OMBRIX", "0x1ffffffff"}, 2},
-      {{"OMBRIX", "WM_COMMAND", "12abc"}, 2},
-      {{"OMBRIX", "WM_COMMAND", "1", "2", "3"}, 2},
-      {{"OMBRIX", "WM_GETTEXT"}, 2},
-      {{"OMBRIX", "0x4E", "0", "0x1234"}, 2},
-      {{"--list", "OMBRIX"}, 2},
-      {{"--wait", "soon", "OMBRIX", "WM_CLOSE"}, 2},
-      {{"--wait"}, 2},
-      {{"@", "WM_CLOSE"}, 2},
-      {{"", "WM_CLOSE"}, 2},
+      {{"NoSuchWindow", "WM_CLOSE"}, 1, "no top-level window with class or title 'NoSuchWindow' (postmsg --list"},
+      {{"#32770/9999", "BM_CLICK"}, 1, "'#32770' has no child window with ID 9999"},
+      {{"@0x99", "WM_CLOSE"}, 1, "no top-level window @0x99 (postmsg --list"},
+      {{"OMBRIX", "WM_COMMAND", "1", "@Nowhere"}, 1, "no top-level window 'Nowhere' for LPARAM"},
+      {{}, 2, "give a TARGET and a MSG"},
+      {{"OMBRIX"}, 2, "give a TARGET and a MSG"},
+      {{"--bogus", "OMBRIX", "WM_CLOSE"}, 2, "unknown option '--bogus'"},
+      {{"OMBRIX", "WM_NOPE"}, 2, "unknown MSG 'WM_NOPE'"},
+      {{"OMBRIX", "0x1ffffffff"}, 2, "unknown MSG"},
+      {{"OMBRIX", "WM_COMMAND", "12abc"}, 2, "bad WPARAM '12abc'"},
+      {{"OMBRIX", "WM_COMMAND", "1", "2", "3"}, 2, "too many arguments"},
+      {{"OMBRIX", "WM_GETTEXT"}, 2, "use --send"},
+      {{"OMBRIX", "WM_SETTEXT"}, 2, "WM_SETTEXT (0xc) needs its text as LPARAM"},
+      {{"OMBRIX", "WM_SETTEXT", "0"}, 2, "needs its text as LPARAM"},
+      {{"OMBRIX", "0x4E", "0", "0x1234"}, 2, "WM_NOTIFY (0x4e) is refused as unsafe"},
+      {{"OMBRIX", "WM_NOTIFY"}, 2, "WM_NOTIFY (0x4e) is refused as unsafe"},
+      {{"OMBRIX", "cb_addstring", "0", "1"}, 2, "CB_ADDSTRING (0x143) is refused as unsafe"},
+      {{"--list", "OMBRIX"}, 2, "--list takes nothing else"},
+      {{"--wait", "soon", "OMBRIX", "WM_CLOSE"}, 2, "not 'soon'"},
+      {{"--wait"}, 2, "--wait needs a number"},
+      {{"@", "WM_CLOSE"}, 2, "bad TARGET '@'"},
+      {{"", "WM_CLOSE"}, 2, "bad TARGET ''"},
   };
   for (const Case& c : cases) {
     const Outcome run = Postmsg(c.args);
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
     EXPECT_EQ(run.exitCode, c.exitCode) << joined << "-> " << run.err;
-    EXPECT_FALSE(run.err.empty()) << joined;
+    EXPECT_NE(run.err.find(c.errorSays), std::string::npos) << joined << "-> " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << joined << "-> " << run.err;
   }
   EXPECT_TRUE(self->windows.Calls().empty());
   const Outcome help = Postmsg({"--help"});
