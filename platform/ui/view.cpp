@@ -7,6 +7,7 @@
 
 #include "platform/kernel/settings.h"
 #include "platform/ui/core_hooks.h"
+#include "platform/ui/display_lines.h"
 #include "platform/ui/headless_view.h"
 #include "platform/ui/view_notices.h"
 
@@ -23,32 +24,33 @@ ViewSlot& Slot() {
   return *slot;
 }
 
+std::unique_ptr<IWindowView> Headless(std::string_view reason) {
+  std::fputs(RunningHeadlessLine(reason).c_str(), stderr);
+  return std::make_unique<HeadlessView>();
+}
+
 // A program that links the windowing core without a display view, as the core's own tests do.
 std::unique_ptr<IWindowView> WithoutDisplayView(DisplayNeed need) {
   if (need == DisplayNeed::Required) {
     std::fputs("ombrix: OMBRIX_DISPLAY=x11 but this program has no display view\n", stderr);
     std::exit(1);
   }
-  std::fputs("ombrix: this program has no display view; running headless\n", stderr);
-  return std::make_unique<HeadlessView>();
+  return Headless("this program has no display view");
 }
 
 std::unique_ptr<IWindowView> ChooseView() {
   using settings::DisplayMode;
   const DisplayMode mode = settings::Display();
-  if (mode == DisplayMode::Headless) return std::make_unique<HeadlessView>();
+  if (mode == DisplayMode::Headless) return Headless("");
   const char* display = std::getenv("DISPLAY");
   const DisplayNeed need = mode == DisplayMode::X11 ? DisplayNeed::Required : DisplayNeed::Optional;
-  if (need == DisplayNeed::Optional && (display == nullptr || *display == '\0')) {
-    std::fputs("ombrix: no display (DISPLAY is not set); running headless\n", stderr);
-    return std::make_unique<HeadlessView>();
-  }
+  // No display named: nothing to try (with x11 required, the display view says so and exits).
+  if (need == DisplayNeed::Optional && (display == nullptr || *display == '\0')) return Headless(CannotOpenDisplay(display));
   const DisplayViewFactory openDisplayView = detail::InstalledDisplayView();
   if (!openDisplayView) return WithoutDisplayView(need);
   if (auto view = openDisplayView(need)) return view;
   // Only `auto` gets here: with x11 required, a missing display has already ended the process.
-  std::fputs("ombrix: cannot open the display; running headless\n", stderr);
-  return std::make_unique<HeadlessView>();
+  return Headless(CannotOpenDisplay(display));
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ui/display_lines.h"
+
 namespace ombrix::ui::fltk {
 
 std::string NoDisplayMessage(const char* display) {
-  std::string why = (display == nullptr || *display == '\0') ? std::string("DISPLAY is unset")
-                                                              : "DISPLAY=" + std::string(display);
-  return "ombrix: OMBRIX_DISPLAY=x11 but no X display could be opened (" + why + ")";
+  return "ombrix: " + CannotOpenDisplay(display) + ", and OMBRIX_DISPLAY=x11 asks for one";
 }
 
 _XDisplay* OpenDisplay(DisplayNeed need) {

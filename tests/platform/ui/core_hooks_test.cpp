@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/ui/core_hooks.h"
 #include "platform/ui/headless_view.h"
@@ -33,7 +34,8 @@ TEST_F(CoreHooksDeathTest, WithoutDisplayViewAutoRunsHeadlessAndX11Exits) {
         ChooseViewWith("auto", ":4711");
         std::exit(0);
       },
-      ::testing::ExitedWithCode(0), "^ombrix: this program has no display view; running headless\n$");
+      ::testing::ExitedWithCode(0), "^ombrix: this program has no display view; running headless, no window is shown: "
+                                    "end it with Ctrl\\+C, or from outside with 'postmsg TARGET WM_CLOSE' .*\n$");
   EXPECT_EXIT(ChooseViewWith("x11", ":4711"), ::testing::ExitedWithCode(1),
               "^ombrix: OMBRIX_DISPLAY=x11 but this program has no display view\n$");
 }
@@ -62,14 +64,32 @@ TEST_F(CoreHooksDeathTest, InstalledDisplayViewIsAskedOnceWithTheNeedOfTheMode) 
   }
 }
 
-TEST_F(CoreHooksDeathTest, DisplayViewThatCannotOpenLeavesAutoHeadless) {
-  EXPECT_EXIT(
-      {
-        InstallDisplayView([](DisplayNeed) -> std::unique_ptr<IWindowView> { return nullptr; });
-        ChooseViewWith("auto", ":4711");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "^ombrix: cannot open the display; running headless\n$");
+TEST_F(CoreHooksDeathTest, AutoWithoutADisplayRunsHeadlessNamingTheDisplayTried) {
+  struct Case {
+    const char* mode;
+    const char* display;  // null: unset
+    const char* line;     // the one line on stderr, as a regular expression
+  };
+  const Case cases[] = {
+      {"auto", ":4711", "^ombrix: cannot open X display \":4711\"; running headless, no window is shown: end it .*\n$"},
+      {"auto", "", "^ombrix: cannot open X display \"\" \\(DISPLAY is empty\\); running headless, .*\n$"},
+      {"auto", nullptr, "^ombrix: cannot open X display \\(DISPLAY is not set\\); running headless, .*\n$"},
+      {"headless", ":4711", "^ombrix: running headless, no window is shown: end it with Ctrl\\+C, .*\n$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + (c.display ? c.display : "(unset)"));
+    EXPECT_EXIT(
+        {
+          InstallDisplayView([](DisplayNeed) -> std::unique_ptr<IWindowView> { return nullptr; });
+          setenv("OMBRIX_DISPLAY", c.mode, 1);
+          c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+          SetViewForTesting(nullptr);
+          CurrentView();
+          CurrentView();  // said once
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), c.line);
+  }
 }
 
 LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

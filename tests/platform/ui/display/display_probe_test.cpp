@@ -25,9 +25,11 @@ class DisplayVariable {
 };
 
 TEST(DisplayProbe, MessageSaysWhyThereIsNoDisplay) {
-  EXPECT_EQ(NoDisplayMessage(nullptr), "ombrix: OMBRIX_DISPLAY=x11 but no X display could be opened (DISPLAY is unset)");
-  EXPECT_EQ(NoDisplayMessage(""), "ombrix: OMBRIX_DISPLAY=x11 but no X display could be opened (DISPLAY is unset)");
-  EXPECT_EQ(NoDisplayMessage(":7"), "ombrix: OMBRIX_DISPLAY=x11 but no X display could be opened (DISPLAY=:7)");
+  EXPECT_EQ(NoDisplayMessage(nullptr),
+            "ombrix: cannot open X display (DISPLAY is not set), and OMBRIX_DISPLAY=x11 asks for one");
+  EXPECT_EQ(NoDisplayMessage(""),
+            "ombrix: cannot open X display \"\" (DISPLAY is empty), and OMBRIX_DISPLAY=x11 asks for one");
+  EXPECT_EQ(NoDisplayMessage(":7"), "ombrix: cannot open X display \":7\", and OMBRIX_DISPLAY=x11 asks for one");
 }
 
 TEST(DisplayProbe, WithoutDisplayTheViewIsNullWhenNotRequired) {
@@ -45,13 +47,13 @@ TEST(DisplayProbeDeathTest, RequiredWithoutDisplayExitsWithOneClearLine) {
         unsetenv("DISPLAY");
         CreateFltkView(DisplayNeed::Required);
       },
-      testing::ExitedWithCode(1), "^ombrix: OMBRIX_DISPLAY=x11 but no X display could be opened \\(DISPLAY is unset\\)\n$");
+      testing::ExitedWithCode(1), "^ombrix: cannot open X display \\(DISPLAY is not set\\), and OMBRIX_DISPLAY=x11 asks for one\n$");
   EXPECT_EXIT(
       {
         setenv("DISPLAY", ":4711", 1);
         CreateFltkView(DisplayNeed::Required);
       },
-      testing::ExitedWithCode(1), "\\(DISPLAY=:4711\\)");
+      testing::ExitedWithCode(1), "^ombrix: cannot open X display \":4711\", and");
 }
 
 }  // namespace
