@@ -1,0 +1,79 @@
+// The platform answers the program's own options before the application starts, and lets every
+// other start through untouched.
+#include "platform/ui/program_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ombrix::ui {
+namespace {
+
+constexpr ProgramIdentity kProgram{"camtool", "9.8.7", "Shows pictures."};
+
+struct Answer {
+  std::optional<int> exitCode;
+  std::string out;
+  std::string err;
+};
+
+Answer Ask(std::vector<const char*> args) {
+  args.insert(args.begin(), "camtool");
+  std::ostringstream out;
+  std::ostringstream err;
+  const auto code = AnswerCommandLine(static_cast<int>(args.size()), args.data(), kProgram, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(ProgramEntry, WithoutArgumentsTheApplicationStarts) {
+  const Answer answer = Ask({});
+  EXPECT_FALSE(answer.exitCode);
+  EXPECT_EQ(answer.out, "");
+  EXPECT_EQ(answer.err, "");
+}
+
+TEST(ProgramEntry, VersionAndHelpAnswerOnStandardOutputAndEnd) {
+  EXPECT_EQ(Ask({"--version"}).exitCode, 0);
+  EXPECT_EQ(Ask({"--version"}).out, "camtool 9.8.7\n");
+
+  setenv("OMBRIX_CAMERAS", "v4l2", 1);
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const Answer answer = Ask({option});
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_EQ(answer.err, "");
+    EXPECT_EQ(answer.out.rfind("usage: camtool [--help | --version]\n\nShows pictures.\n", 0), 0u) << answer.out;
+    // Every setting with its current value, where files go, and how to drive and end the program.
+    for (const char* part : {"OMBRIX_CAMERAS", "now \"v4l2\"", "OMBRIX_TRUST", "OMBRIX_DISPLAY", "OMBRIX_DEVICE_ROOT",
+                             "DISPLAY", "current folder", "postmsg --list", "WM_CLOSE", "ombrix-<uid>", "headless"}) {
+      EXPECT_NE(answer.out.find(part), std::string::npos) << part;
+    }
+  }
+  unsetenv("OMBRIX_CAMERAS");
+}
+
+TEST(ProgramEntry, AnythingElseIsBadUsageInOneLine) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"--frob"}, "'--frob'"},
+      {{"capture.asf"}, "'capture.asf'"},
+      {{"--help", "extra"}, "'extra'"},
+      {{"--version", "--help"}, "'--help'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const Answer answer = Ask(c.args);
+    EXPECT_EQ(answer.exitCode, 2);
+    EXPECT_EQ(answer.out, "");
+    EXPECT_EQ(answer.err, std::string("camtool: unknown argument ") + c.named + " (try camtool --help)\n");
+  }
+}
+
+}  // namespace
+}  // namespace ombrix::ui
