@@ -50,7 +50,7 @@ int SamplesPassed(const MediaEventLog& events, LONG_PTR stream) {
 }
 int VideoSamplesPassed(const MediaEventLog& events) { return SamplesPassed(events, 1); }
 
-class Recording : public ::testing::Test {
+class RecordingPath : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_GE(CoInitializeEx(nullptr, COINIT_MULTITHREADED), 0); }
   void TearDown() override {
@@ -76,7 +76,7 @@ class Recording : public ::testing::Test {
   std::optional<RecordingGraph> graph_;
 };
 
-TEST_F(Recording, ThreeSecondsAt640x480AreEveryFrameInOrderWithTheHeaderAsSet) {
+TEST_F(RecordingPath, ThreeSecondsAt640x480AreEveryFrameInOrderWithTheHeaderAsSet) {
   Build();
   const auto file = folder_ / "clip.asf";
   ASSERT_EQ(graph_->RunInto(file), S_OK);
@@ -108,7 +108,7 @@ TEST_F(Recording, ThreeSecondsAt640x480AreEveryFrameInOrderWithTheHeaderAsSet) {
 
 // Stopping the stream and starting it again within one run: the frames of the pause are missing
 // from the file, nothing is repeated, and the file's clock goes on through the pause.
-TEST_F(Recording, APauseLeavesOutItsFramesAndRepeatsNone) {
+TEST_F(RecordingPath, APauseLeavesOutItsFramesAndRepeatsNone) {
   Build();
   const auto file = folder_ / "paused.asf";
   ASSERT_EQ(graph_->RunInto(file), S_OK);
@@ -135,7 +135,7 @@ TEST_F(Recording, APauseLeavesOutItsFramesAndRepeatsNone) {
       << "the duration runs from the first frame to the last, the pause included";
 }
 
-TEST_F(Recording, WithAudioBothStreamsAreInTheFile) {
+TEST_F(RecordingPath, WithAudioBothStreamsAreInTheFile) {
   Build({.audio = true});
   const auto file = folder_ / "with-audio.asf";
   ASSERT_EQ(graph_->RunInto(file), S_OK);
@@ -167,9 +167,9 @@ struct WriteFailure {
 
 void PrintTo(const WriteFailure& failure, std::ostream* out) { *out << failure.name; }
 
-class RecordingWriteFailure : public Recording, public ::testing::WithParamInterface<WriteFailure> {};
+class RecordingPathWriteFailure : public RecordingPath, public ::testing::WithParamInterface<WriteFailure> {};
 
-TEST_P(RecordingWriteFailure, IsReportedOnceAndTheGraphRunsOn) {
+TEST_P(RecordingPathWriteFailure, IsReportedOnceAndTheGraphRunsOn) {
   Build();
   const std::filesystem::path file = folder_ / GetParam().path;
   ASSERT_EQ(graph_->RunInto(file), S_OK);
@@ -192,7 +192,7 @@ TEST_P(RecordingWriteFailure, IsReportedOnceAndTheGraphRunsOn) {
   EXPECT_EQ(events.Count(EventMatch(EC_BUFFERING_DOWNSTREAM_ERROR)), 0) << "the writer's failure is no delivery failure";
 }
 
-INSTANTIATE_TEST_SUITE_P(, RecordingWriteFailure,
+INSTANTIATE_TEST_SUITE_P(, RecordingPathWriteFailure,
                          ::testing::Values(WriteFailure{"MissingFolder", "no-such-folder/clip.asf",
                                                         HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
                                            WriteFailure{"FullDevice", "/dev/full", asf::kDiskFullResult}),
@@ -206,9 +206,9 @@ void PrintTo(NotFlowing how, std::ostream* out) {
   *out << (how == NotFlowing::HeldClosedSinceRun ? "HeldClosedSinceRun" : "GraphPausedWhileRecording");
 }
 
-class StopWhileNotFlowing : public Recording, public ::testing::WithParamInterface<NotFlowing> {};
+class RecordingPathStopWhileNotFlowing : public RecordingPath, public ::testing::WithParamInterface<NotFlowing> {};
 
-TEST_P(StopWhileNotFlowing, CompletesAtOnce) {
+TEST_P(RecordingPathStopWhileNotFlowing, CompletesAtOnce) {
   Build();
   ASSERT_EQ(graph_->RunInto(folder_ / "unused.asf"), S_OK);
   if (GetParam() == NotFlowing::GraphPausedWhileRecording) {
@@ -221,7 +221,7 @@ TEST_P(StopWhileNotFlowing, CompletesAtOnce) {
   EXPECT_EQ(events.Count(EventMatch(EC_STREAM_CONTROL_STOPPED).Param2(kStopCookie)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(, StopWhileNotFlowing,
+INSTANTIATE_TEST_SUITE_P(, RecordingPathStopWhileNotFlowing,
                          ::testing::Values(NotFlowing::HeldClosedSinceRun, NotFlowing::GraphPausedWhileRecording),
                          [](const auto& info) {
                            std::ostringstream name;
