@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/app_globals.h"
+#include "app/capture_commands.h"
 #include "app/graph_startup.h"
 #include "app/resources/resource_ids.h"
 #include "platform/kernel/debug_output.h"
@@ -55,11 +56,15 @@ struct CommandEntry {
   void (*handler)(HWND hwnd);
 };
 
-// Commands 32771-32778 join this table with the dialogs and operations that serve them.
+// Commands 32771, 32773-32775 join this table with the dialogs that serve them.
 constexpr CommandEntry kCommands[] = {
     {IDM_EXIT, OnExit},
     {IDM_CTRL_A, OnCtrlA},
     {IDM_ACTUAL_FRAME_RATE, OnActualFrameRate},
+    {IDM_STILL_CAPTURE, ombrix::app::OnStillCapture},
+    {IDM_START_CAPTURE, ombrix::app::OnStartCapture},
+    {IDM_PAUSE_RESUME, ombrix::app::OnPauseResume},
+    {IDM_STOP_CAPTURE, ombrix::app::OnStopCapture},
 };
 
 LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {

@@ -140,6 +140,25 @@ class CCaptureFramework {
   // As GetVideoFileName, for the still pattern and number.
   HRESULT GetStillFileName(LPWSTR buffer, DWORD* length);
 
+  // Stills and recordings (framework/still_capture.cpp, framework/video_capture.cpp).
+  // Triggers the still pin and waits up to 10 s for the still image sink's file-completed event.
+  // S_OK once a still was written; E_FAIL without the video control, the still pin or the event,
+  // or when the sink reports the write failed; the trigger's failure as it is.
+  HRESULT CaptureStillImage();
+  // Opens the capture streams of the running graph into the file by stream control and waits up
+  // to 10 s for each to start flowing. On a failed open or wait the graph is stopped and run again
+  // and that failure returned. Otherwise CAPTURE_E_FILE_WRITE, CAPTURE_E_DOWNSTREAM or
+  // CAPTURE_E_FRAMES_DROPPED (capture/capture_results.h, in this precedence) when the buffering
+  // statistics report one since the last StopGraph, else S_OK; the streams stay open either way.
+  // Without any capture filter nothing is touched.
+  HRESULT StartVideoCapture();
+  // Ends a recording's bookkeeping: moves the video file number on. S_FALSE, as no verifier is
+  // installed; the name (null: the current file) is not read.
+  HRESULT VerifyVideoFileCaptured(LPCWSTR fileName);
+  // The recorder's next unread event (CMediaEventRecorder::ReadNextEvent): the recording commands
+  // read the stream stops with it.
+  HRESULT ReadNextEvent(LONG* plEventCode, LONG_PTR* plParam1, LONG_PTR* plParam2, DWORD dwTimeout);
+
   // Diagnostics (framework/diagnostics.cpp), used only when a switch is on.
   HRESULT InsertDiagnosticsFilters();
   // Writes every filter of the graph and its pins.
@@ -183,6 +202,11 @@ class CCaptureFramework {
   // Both file names (still_file_name.cpp, video_file_name.cpp).
   static HRESULT CopyExpandedFileName(const WCHAR* pattern, SHORT number, LPWSTR buffer, DWORD* length);
 
+  // Stills and recordings (still_capture.cpp, video_capture.cpp).
+  HRESULT StillWriteResult();
+  void RestartGraph();
+  // A sticky buffering failure's code, or hr; takes m_csBufferingStats.
+  HRESULT BufferingFailureOr(HRESULT hr);
 
   // Field order is the object's documented layout; later operations read these by name.
   WCHAR m_szStillFilePattern[FILE_PATTERN_CHARS];

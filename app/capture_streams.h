@@ -1,0 +1,27 @@
+// Stopping the capture streams of the running graph at its current position, confirmed by the
+// streams' stop events, for "Pause/Resume" and "Stop Capture".
+//
+// Main window's thread only; the framework's event recorder collects the events meanwhile on its
+// own thread. The streams are chosen from g_ComponentFlags.
+#pragma once
+
+#include "platform/win/types.h"
+
+namespace ombrix::app {
+
+// Stop cookies of the capture streams, returned by their stream-control-stopped events.
+constexpr WORD VIDEO_STOP_COOKIE = 6;
+constexpr WORD AUDIO_STOP_COOKIE = 8;
+
+// Freezes the preview, stops the video and audio capture streams at the current position, waits
+// for their stops and lets the preview flow again. S_OK also when the graph or its builder is
+// missing; the failure of the seeking query, the position read or a stream stop; otherwise the
+// result of letting the preview flow again (a failed wait is written, not returned).
+HRESULT StopCaptureStreams();
+
+// Reads the recorder's events, counting g_SamplesProcessed and g_FramesDropped, until the stop of
+// every present stream is confirmed by its cookie (in any order; at least one event is read).
+// S_OK; E_FAIL when a read finds nothing new within 60 s.
+HRESULT WaitForStreamStops(BOOL videoPresent, WORD videoCookie, BOOL audioPresent, WORD audioCookie);
+
+}  // namespace ombrix::app

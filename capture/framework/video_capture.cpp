@@ -1,0 +1,129 @@
+// CCaptureFramework: opening the capture streams of the running graph into the ASF file, and the
+// bookkeeping that ends a recording.
+#include <span>
+
+#include "capture/capture_framework.h"
+#include "capture/capture_results.h"
+#include "capture/framework/framework_steps.h"
+#include "media/base/event_codes.h"
+
+using ombrix::capture::DebugLine;
+
+namespace {
+
+constexpr DWORD kStreamStartedWaitMs = 10000;
+constexpr WORD kVideoStartCookie = 1;
+constexpr WORD kVideoStopCookie = 2;
+constexpr WORD kAudioStartCookie = 3;
+constexpr WORD kAudioStopCookie = 4;
+
+// A started event from the stream opened with that start cookie.
+constexpr EventMatchRule StartedWith(WORD cookie) {
+  return {EC_STREAM_CONTROL_STARTED, 0, cookie, MATCH_CODE_EQUAL | MATCH_PARAM2_EQUAL};
+}
+
+// One ControlStream call that opens capture streams: null type and filter open every capture
+// stream of the graph.
+struct StreamOpening {
+  const GUID* type;
+  IBaseFilter* filter;
+  WORD startCookie;
+  WORD stopCookie;
+  const WCHAR* failure;
+};
+
+// What opening the capture streams takes, and the started events that confirm it.
+struct CapturePlan {
+  StreamOpening openings[2];
+  size_t openingCount;
+  EventMatchRule confirmations[2];
+  DWORD confirmationCount;
+};
+
+constexpr const WCHAR* kVideoFailure = u"CCaptureFramework: Failed to start the video capture.";
+constexpr const WCHAR* kAudioFailure = u"CCaptureFramework: Failed to start the audio capture.";
+
+// Null when there is no capture filter at all.
+const CapturePlan* ChoosePlan(IBaseFilter* video, IBaseFilter* audio, bool simultaneous, CapturePlan& plan) {
+  const StreamOpening videoOpening{&MEDIATYPE_Video, video, kVideoStartCookie, kVideoStopCookie, kVideoFailure};
+  const StreamOpening audioOpening{&MEDIATYPE_Audio, audio, kAudioStartCookie, kAudioStopCookie, kAudioFailure};
+  if (video && audio && simultaneous) {
+    // One request for both streams: each of them sends its own started event with the one cookie.
+    plan = {{{nullptr, nullptr, kVideoStartCookie, kVideoStopCookie,
+              u"CCaptureFramework: Failed to start stream capture."}},
+            1,
+            {StartedWith(kVideoStartCookie), StartedWith(kVideoStartCookie)},
+            2};
+  } else if (video && audio) {
+    plan = {{audioOpening, videoOpening}, 2, {StartedWith(kVideoStartCookie), StartedWith(kAudioStartCookie)}, 2};
+  } else if (video) {
+    plan = {{videoOpening}, 1, {StartedWith(kVideoStartCookie)}, 1};
+  } else if (audio) {
+    plan = {{audioOpening}, 1, {StartedWith(kAudioStartCookie)}, 1};
+  } else {
+    return nullptr;
+  }
+  return &plan;
+}
+
+}  // namespace
+
+HRESULT CCaptureFramework::StartVideoCapture() {
+  CapturePlan storage{};
+  const CapturePlan* plan =
+      ChoosePlan(m_pVideoCapture.Get(), m_pAudioCapture.Get(), m_dwSimultaneousControl != 0, storage);
+  if (!plan) return BufferingFailureOr(S_OK);
+
+  // Cleared before the streams open, so a started event that comes before the wait still counts.
+  if (FAILED(m_EventRecorder.ClearEvents())) DebugLine(u"CCaptureFramework: Failed to cleanout media events.");
+
+  REFERENCE_TIME start = 0;  // at once
+  REFERENCE_TIME stop = MAXLONGLONG;  // until the recording commands stop it
+  for (const StreamOpening& opening : std::span(plan->openings, plan->openingCount)) {
+    const HRESULT hr = m_pCaptureGraphBuilder->ControlStream(&PIN_CATEGORY_CAPTURE, opening.type, opening.filter,
+                                                             &start, &stop, opening.startCookie, opening.stopCookie);
+    if (FAILED(hr)) {
+      DebugLine(opening.failure);
+      RestartGraph();
+      return hr;
+    }
+  }
+  const HRESULT hr =
+      m_EventRecorder.WaitForEvents(plan->confirmationCount, plan->confirmations, TRUE, kStreamStartedWaitMs);
+  if (FAILED(hr)) {
+    DebugLine(u"CCaptureFramework: Failed to retrieve the control stream event.");
+    ReportMissingControlEvent(EC_STREAM_CONTROL_STARTED);
+    RestartGraph();
+    return hr;
+  }
+  return BufferingFailureOr(hr);
+}
+
+// Stop and run put the capture pins back under the closed stream control of a fresh run and zero
+// the buffering statistics.
+void CCaptureFramework::RestartGraph() {
+  StopGraph();
+  RunGraph();
+}
+
+// The statistics count from the last StopGraph; the graph records on in every case.
+HRESULT CCaptureFramework::BufferingFailureOr(HRESULT hr) {
+  ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
+  if (m_bFileWriteError) return CAPTURE_E_FILE_WRITE;
+  if (m_bDownstreamError) return CAPTURE_E_DOWNSTREAM;
+  if (m_nVideoFramesDropped > 0 || m_nAudioFramesDropped > 0) return CAPTURE_E_FRAMES_DROPPED;
+  return hr;
+}
+
+// No verifier module is installed, so the recorded file itself is not checked.
+HRESULT CCaptureFramework::VerifyVideoFileCaptured(LPCWSTR) {
+  DebugLine(u"VerifyVideoFileCaptured");
+  // The next run of the graph writes the next file, whatever became of this one.
+  m_nVideoFileIndex = static_cast<SHORT>(m_nVideoFileIndex + 1);
+  return S_FALSE;
+}
+
+HRESULT CCaptureFramework::ReadNextEvent(LONG* plEventCode, LONG_PTR* plParam1, LONG_PTR* plParam2,
+                                         DWORD dwTimeout) {
+  return m_EventRecorder.ReadNextEvent(plEventCode, plParam1, plParam2, dwTimeout);
+}
