@@ -50,6 +50,14 @@ INT_PTR MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int w = r.right - r.left, h = r.bottom - r.top;
       SetWindowPos(box, nullptr, std::max(0, (kScreenWidth - w) / 2), std::max(0, (kScreenHeight - h) / 2), 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER);
+      // The default button has the focus, so Enter and Space both press it.
+      const LRESULT def = SendMessageW(box, DM_GETDEFID, 0, 0);
+      if (HIWORD(static_cast<DWORD_PTR>(def)) == DC_HASDEFID) {
+        if (HWND button = GetDlgItem(box, LOWORD(static_cast<DWORD_PTR>(def)))) {
+          SetFocus(button);
+          return FALSE;
+        }
+      }
       return TRUE;
     }
     case WM_COMMAND: {

@@ -49,6 +49,23 @@ TEST(CheckBox, SetCheckDoesNotNotifyAndDisabledBoxRefusesClicks) {
   EXPECT_TRUE(parent.CommandCodes(7).empty());
 }
 
+TEST(CheckBox, TypedTextIsRefusedSoTheViewPressesTheKeyInstead) {
+  // A space typed on a focused button must reach it as a key press (which clicks it), not as text.
+  RecorderWindow parent;
+  HWND box = parent.AddControl(WC_BUTTON, WS_VISIBLE | BS_AUTOCHECKBOX, 7);
+  ASSERT_TRUE(input::Focus(box));
+  EXPECT_FALSE(input::TypeText(u" "));
+  EXPECT_EQ(IsDlgButtonChecked(parent.hwnd(), 7), BST_UNCHECKED);
+  ASSERT_TRUE(input::PressKey(VK_SPACE));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(IsDlgButtonChecked(parent.hwnd(), 7), BST_CHECKED);
+  EXPECT_EQ(parent.CommandCodes(7), std::vector<WORD>{BN_CLICKED});
+}
+
 class ComboBox : public ::testing::Test {
  protected:
   HWND Make(DWORD style) { return parent.AddControl(WC_COMBOBOX, style, 1010); }

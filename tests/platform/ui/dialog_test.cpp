@@ -164,3 +164,42 @@ TEST(MessageBox, WithoutOwnerClosingAnswersOk) {
 
 }  // namespace
 }  // namespace ombrix::ui
+
+namespace ombrix::ui {
+namespace {
+
+// The key a timer presses in the open message box, as a user at the keyboard would.
+UINT g_boxKey = 0;
+
+void CALLBACK PressTheKey(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  input::PressKey(g_boxKey);
+}
+
+TEST(MessageBox, KeysAnswerAsTheButtonsAndTheCloseBoxDo) {
+  struct Case {
+    const char* what;
+    UINT type;
+    UINT key;
+    int answer;
+  };
+  const Case cases[] = {
+      {"Escape without Cancel answers as the close box", MB_OK, VK_ESCAPE, IDOK},
+      {"Escape is Cancel", MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+      {"Enter presses the default button", MB_OK, VK_RETURN, IDOK},
+      {"Enter presses the second when it is the default", MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+      {"Space presses the focused button", MB_OK, VK_SPACE, IDOK},
+      {"Space on the first of two", MB_OKCANCEL, VK_SPACE, IDOK},
+      {"Space on the default second", MB_YESNO | MB_DEFBUTTON2, VK_SPACE, IDNO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxKey = c.key;
+    SetTimer(nullptr, 0, 10, PressTheKey);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Verify Camera is Connected", u"Ombrix", c.type), c.answer);
+    EXPECT_EQ(FindWindowW(kDialogClass, nullptr), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace ombrix::ui
