@@ -214,6 +214,8 @@ HRESULT RecordingGraph::Stop() {
   HRESULT hr = control_->Stop();
   OAFilterState state = State_Running;
   if (SUCCEEDED(hr)) hr = control_->GetState(kStateTimeoutMs, &state);
+  // Closed again for the next run, whatever the last requests were.
+  if (SUCCEEDED(hr)) hr = ControlCapture(CaptureStreams::All, nullptr, nullptr, 0, 0);
   events_->TakeQueued();
   return FAILED(hr) ? hr : (state == State_Stopped ? S_OK : E_FAIL);
 }

@@ -48,7 +48,8 @@ class RecordingGraph {
   // The multiplexer's next file, then Run. S_OK or the first failure.
   HRESULT RunInto(const std::filesystem::path& file);
   HRESULT Pause();
-  // Stops the graph (which completes the file) and takes the events left.
+  // Stops the graph (which completes the file), closes the capture pins again for the next run
+  // and takes the events left.
   HRESULT Stop();
 
   // Opens the streams from now on (start 0, no stop) and waits for one

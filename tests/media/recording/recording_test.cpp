@@ -135,6 +135,29 @@ TEST_F(RecordingPath, APauseLeavesOutItsFramesAndRepeatsNone) {
       << "the duration runs from the first frame to the last, the pause included";
 }
 
+// The application's next recording: stop the graph, name the next file, run again. Each file is
+// complete on its own and starts a new coded stream.
+TEST_F(RecordingPath, EachRunFromStoppedWritesItsOwnCompleteFile) {
+  Build();
+  const std::filesystem::path files[] = {folder_ / "first.asf", folder_ / "second.asf"};
+  for (const auto& file : files) {
+    ASSERT_EQ(graph_->RunInto(file), S_OK);
+    RecordFor(CaptureStreams::Video, kStartCookie, 1000ms);
+    ASSERT_EQ(graph_->Stop(), S_OK);
+  }
+  EXPECT_EQ(graph_->Events().Count(EventMatch(EC_BUFFERING_BUFFER_FULL)), 0);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const RecordedStripes stripes = ReadRecordedStripes(file, 640, 480);
+    EXPECT_EQ(stripes.errors, "");
+    EXPECT_NEAR(stripes.frames, 30, kFrameTolerance);
+    EXPECT_EQ(stripes.stamps.size(), static_cast<size_t>(stripes.frames));
+    EXPECT_EQ(SequenceJumps(stripes.stamps), std::vector<std::int64_t>{});
+    EXPECT_NEAR(ProbeSeconds(file, "", "format=duration"), stripes.frames * kFrameSeconds,
+                kFrameTolerance * kFrameSeconds);
+  }
+}
+
 TEST_F(RecordingPath, WithAudioBothStreamsAreInTheFile) {
   Build({.audio = true});
   const auto file = folder_ / "with-audio.asf";
