@@ -4,6 +4,7 @@
 
 #include "app/app_globals.h"
 #include "app/capture_commands.h"
+#include "app/capture_parameters_command.h"
 #include "app/graph_startup.h"
 #include "app/resources/resource_ids.h"
 #include "platform/kernel/debug_output.h"
@@ -56,7 +57,7 @@ struct CommandEntry {
   void (*handler)(HWND hwnd);
 };
 
-// Commands 32771, 32773-32775 join this table with the dialogs that serve them.
+// Commands 32771, 32773 and 32774 join this table with the dialogs that serve them.
 constexpr CommandEntry kCommands[] = {
     {IDM_EXIT, OnExit},
     {IDM_CTRL_A, OnCtrlA},
@@ -65,6 +66,7 @@ constexpr CommandEntry kCommands[] = {
     {IDM_START_CAPTURE, ombrix::app::OnStartCapture},
     {IDM_PAUSE_RESUME, ombrix::app::OnPauseResume},
     {IDM_STOP_CAPTURE, ombrix::app::OnStopCapture},
+    {IDM_CAPTURE_PARAMETERS, ombrix::app::OnCaptureParameters},
 };
 
 LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
