@@ -237,16 +237,23 @@ HRESULT RecordingGraph::ControlCapture(CaptureStreams streams, REFERENCE_TIME* s
                                  stopCookie);
 }
 
-HRESULT RecordingGraph::AwaitControlEvents(LONG code, CaptureStreams streams, WORD cookie) {
-  const bool came = events_->WaitFor(EventMatch(code).Param2(cookie), StreamCount(streams), kControlEventTimeout);
+HRESULT RecordingGraph::AwaitControlEvents(LONG code, CaptureStreams streams, WORD cookie, int before) {
+  const bool came =
+      events_->WaitFor(EventMatch(code).Param2(cookie), before + StreamCount(streams), kControlEventTimeout);
   return came ? S_OK : E_ABORT;
 }
 
+int RecordingGraph::ControlEventsSoFar(LONG code, WORD cookie) {
+  events_->TakeQueued();
+  return events_->Count(EventMatch(code).Param2(cookie));
+}
+
 HRESULT RecordingGraph::StartRecording(CaptureStreams streams, WORD cookie) {
+  const int before = ControlEventsSoFar(EC_STREAM_CONTROL_STARTED, cookie);
   REFERENCE_TIME start = 0;
   REFERENCE_TIME stop = MAXLONGLONG;
   HRESULT hr = ControlCapture(streams, &start, &stop, cookie, static_cast<WORD>(cookie + 1));
-  return FAILED(hr) ? hr : AwaitControlEvents(EC_STREAM_CONTROL_STARTED, streams, cookie);
+  return FAILED(hr) ? hr : AwaitControlEvents(EC_STREAM_CONTROL_STARTED, streams, cookie, before);
 }
 
 HRESULT RecordingGraph::RequestStop(CaptureStreams streams, WORD cookie) {
@@ -257,8 +264,9 @@ HRESULT RecordingGraph::RequestStop(CaptureStreams streams, WORD cookie) {
 }
 
 HRESULT RecordingGraph::StopRecording(CaptureStreams streams, WORD cookie) {
+  const int before = ControlEventsSoFar(EC_STREAM_CONTROL_STOPPED, cookie);
   HRESULT hr = RequestStop(streams, cookie);
-  return FAILED(hr) ? hr : AwaitControlEvents(EC_STREAM_CONTROL_STOPPED, streams, cookie);
+  return FAILED(hr) ? hr : AwaitControlEvents(EC_STREAM_CONTROL_STOPPED, streams, cookie, before);
 }
 
 REFERENCE_TIME RecordingGraph::Position() {

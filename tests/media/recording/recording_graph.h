@@ -52,14 +52,14 @@ class RecordingGraph {
   // and takes the events left.
   HRESULT Stop();
 
-  // Opens the streams from now on (start 0, no stop) and waits for one
+  // Opens the streams from now on (start 0, no stop) and waits for one new
   // EC_STREAM_CONTROL_STARTED with `cookie` per stream. S_OK, the call's failure, or E_ABORT
   // when the events did not come within the time-out.
   HRESULT StartRecording(CaptureStreams streams, WORD cookie);
   // Closes the streams at the current position (the start cookie is cookie - 1). S_OK or the
   // failure of the position or of the call.
   HRESULT RequestStop(CaptureStreams streams, WORD cookie);
-  // RequestStop, then waits for one EC_STREAM_CONTROL_STOPPED with `cookie` per stream. S_OK,
+  // RequestStop, then waits for one new EC_STREAM_CONTROL_STOPPED with `cookie` per stream. S_OK,
   // the failure, or E_ABORT when the events did not come within the time-out.
   HRESULT StopRecording(CaptureStreams streams, WORD cookie);
 
@@ -92,7 +92,10 @@ class RecordingGraph {
   int StreamCount(CaptureStreams streams) const;
   HRESULT ControlCapture(CaptureStreams streams, REFERENCE_TIME* start, REFERENCE_TIME* stop, WORD startCookie,
                          WORD stopCookie);
-  HRESULT AwaitControlEvents(LONG code, CaptureStreams streams, WORD cookie);
+  // The events of that code and cookie taken so far, the queued ones included.
+  int ControlEventsSoFar(LONG code, WORD cookie);
+  // Waits until one more such event per stream than `before` has come.
+  HRESULT AwaitControlEvents(LONG code, CaptureStreams streams, WORD cookie, int before);
 
   std::string failure_;
   ComPtr<IGraphBuilder> graph_;

@@ -5,7 +5,6 @@
 // These take real seconds: the camera runs at 30 frames a second.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -63,13 +62,12 @@ class RecordingPath : public ::testing::Test {
     ASSERT_EQ(graph_->Build(options), S_OK) << graph_->Failure();
   }
 
-  // Records for `span` of stream time from the start event on; the position then is returned.
-  REFERENCE_TIME RecordFor(CaptureStreams streams, WORD startCookie, std::chrono::milliseconds span) {
+  // Records for `span` of stream time from the start event on.
+  void RecordFor(CaptureStreams streams, WORD startCookie, std::chrono::milliseconds span) {
     EXPECT_EQ(graph_->StartRecording(streams, startCookie), S_OK) << "the stream starts";
     const REFERENCE_TIME from = graph_->Position();
     EXPECT_TRUE(graph_->RecordUntil(from, span));
     EXPECT_EQ(graph_->StopRecording(streams, kStopCookie), S_OK) << "the stream stops";
-    return from;
   }
 
   asf::testing::ScratchFolder folder_;
