@@ -17,8 +17,9 @@
 namespace ombrix::kernel {
 namespace {
 
-// The NULL camera driver's name is its driver key's prefix and index ("CAM1:"). V4L2 cameras
-// follow it, so that name always means the synthetic camera.
+// The first NULL camera driver's name is its driver key's prefix and index ("CAM1:"), so that name
+// always means the synthetic camera; further synthetic cameras and then V4L2 cameras take the
+// numbers after it.
 constexpr int kNullDriverIndex = SAMPLE_CAMERA_INDEX;
 
 std::u16string CameraName(int index) {
@@ -46,11 +47,10 @@ std::vector<std::string> VideoNodes() {
 std::vector<DeviceEntry> DefaultCameraTable() {
   settings::CameraSources sources = settings::Cameras();
   std::vector<DeviceEntry> table;
-  if (sources.nullDriver) table.push_back({CameraName(kNullDriverIndex), ""});
-  if (sources.v4l2) {
-    int index = kNullDriverIndex + 1;
+  int index = kNullDriverIndex;
+  for (int i = 0; i < sources.nullDrivers; ++i) table.push_back({CameraName(index++), ""});
+  if (sources.v4l2)
     for (std::string& path : VideoNodes()) table.push_back({CameraName(index++), std::move(path)});
-  }
   return table;
 }
 

@@ -5,8 +5,9 @@
 // of the class into the queue, in table order, and afterwards one record per arrival or removal,
 // until StopDeviceNotifications. A record that the queue refuses (full, or larger than its
 // cbMaxMessage) is dropped with a line on standard error. The table of the camera class is built
-// at first use from the OMBRIX_CAMERAS setting: "CAM1:" for the NULL camera driver ("null"), then
-// "CAM2:", "CAM3:"... for each /dev/videoN in numeric order ("v4l2"); "none" gives no camera.
+// at first use from the OMBRIX_CAMERAS setting: "CAM1:", "CAM2:"... for the NULL camera drivers
+// (one per "null"), then the next numbers for each /dev/videoN in numeric order ("v4l2"); "none"
+// gives no camera.
 // Thread-safe; lock order: device manager, then the kernel's object lock.
 // Lock order: platform/LOCKING.md ("device manager").
 #pragma once

@@ -46,13 +46,13 @@ Setting<CameraSources> ReadCameras(const char* raw) {
   const CameraSources fallback;
   if (IsUnset(raw)) return {fallback, {}};
   std::string_view text(raw);
-  if (text == "none") return {CameraSources{false, false}, {}};
-  CameraSources sources{false, false};
+  if (text == "none") return {CameraSources{0, false}, {}};
+  CameraSources sources{0, false};
   while (true) {
     size_t comma = text.find(',');
     std::string_view item = text.substr(0, comma);
     if (item == "null") {
-      sources.nullDriver = true;
+      ++sources.nullDrivers;
     } else if (item == "v4l2") {
       sources.v4l2 = true;
     } else {

@@ -12,9 +12,10 @@
 
 namespace ombrix::settings {
 
-// OMBRIX_CAMERAS: comma list of "null" and "v4l2", or "none". Default "null".
+// OMBRIX_CAMERAS: comma list of "null" and "v4l2", or "none". Default "null". Each "null" is one
+// more synthetic camera; "v4l2" (once or more) adds every V4L2 capture device.
 struct CameraSources {
-  bool nullDriver = true;
+  int nullDrivers = 1;
   bool v4l2 = false;
   friend bool operator==(const CameraSources&, const CameraSources&) = default;
 };

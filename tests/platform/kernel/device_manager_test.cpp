@@ -165,28 +165,34 @@ size_t VideoNodeCount() {
 TEST(DeviceTable, CameraTableFollowsTheCamerasSetting) {
   struct Case {
     const char* cameras;
-    bool nullDriver;
+    size_t nullDrivers;
     bool v4l2;
   };
-  const Case cases[] = {{nullptr, true, false}, {"null", true, false}, {"none", false, false},
-                        {"v4l2,null", true, true}, {"v4l2", false, true}};
+  const Case cases[] = {{nullptr, 1, false},     {"null", 1, false},      {"none", 0, false},
+                        {"v4l2,null", 1, true},  {"v4l2", 0, true},       {"null,null", 2, false},
+                        {"null,v4l2,null", 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cameras ? c.cameras : "(unset)");
     ombrix::kernel::test::EnvGuard env("OMBRIX_CAMERAS", c.cameras);
     ombrix::kernel::testing::ResetDeviceTables();
-    // CAM1: is always the NULL driver; V4L2 cameras are CAM2:, CAM3:... in node order.
+    // CAM1: is always a NULL driver; the synthetic cameras come first, then the V4L2 cameras in
+    // node order, numbered on.
+    const size_t v4l2Cameras = c.v4l2 ? VideoNodeCount() : 0;
     std::vector<std::u16string> expected;
-    if (c.nullDriver) expected.push_back(u"CAM1:");
-    for (size_t i = 0; c.v4l2 && i < VideoNodeCount(); ++i) {
-      std::string name = "CAM" + std::to_string(i + 2) + ":";
+    for (size_t i = 0; i < c.nullDrivers + v4l2Cameras; ++i) {
+      std::string name = "CAM" + std::to_string(i + 1) + ":";
       expected.push_back(std::u16string(name.begin(), name.end()));
     }
     std::vector<std::u16string> names;
+    std::vector<bool> synthetic;
     for (const auto& device : ombrix::kernel::PresentDevices(DEVCLASS_CAMERA_GUID)) {
       names.push_back(device.name);
-      EXPECT_EQ(device.hostPath.empty(), device.name == u"CAM1:");
+      synthetic.push_back(device.hostPath.empty());
     }
     EXPECT_EQ(names, expected);
+    std::vector<bool> expectedSynthetic(c.nullDrivers, true);
+    expectedSynthetic.resize(c.nullDrivers + v4l2Cameras, false);
+    EXPECT_EQ(synthetic, expectedSynthetic);
   }
   ombrix::kernel::testing::ResetDeviceTables();
 }

@@ -16,17 +16,20 @@ TEST(Settings, CamerasParsing) {
     bool warns;
   };
   const Case cases[] = {
-      {nullptr, {true, false}, false},
-      {"", {true, false}, false},
-      {"null", {true, false}, false},
-      {"v4l2", {false, true}, false},
-      {"null,v4l2", {true, true}, false},
-      {"v4l2,null", {true, true}, false},
-      {"none", {false, false}, false},
-      {"none,null", {true, false}, true},
-      {"NULL", {true, false}, true},
-      {"null,", {true, false}, true},
-      {"usb", {true, false}, true},
+      {nullptr, {1, false}, false},
+      {"", {1, false}, false},
+      {"null", {1, false}, false},
+      {"v4l2", {0, true}, false},
+      {"null,v4l2", {1, true}, false},
+      {"v4l2,null", {1, true}, false},
+      {"null,null", {2, false}, false},
+      {"null,v4l2,null,v4l2", {2, true}, false},
+      {"none", {0, false}, false},
+      {"none,null", {1, false}, true},
+      {"NULL", {1, false}, true},
+      {"null,", {1, false}, true},
+      {"null,null,usb", {1, false}, true},
+      {"usb", {1, false}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw ? c.raw : "(unset)");
