@@ -14,8 +14,10 @@
 #pragma once
 
 #include "capture/camera_device_list.h"
+#include "capture/camera_property_set.h"
 #include "capture/component_flags.h"
 #include "capture/file_patterns.h"
+#include "capture/framework/diagnostics_location.h"
 #include "capture/media_type_helpers.h"
 #include "capture/render_stats.h"
 #include "capture/stream_type.h"
@@ -105,6 +107,14 @@ class CCaptureFramework {
   // it on the pin. On failure the copy from before the call is kept.
   HRESULT SetFormat(StreamType stream, const AM_MEDIA_TYPE* mt);
 
+  // Camera properties (framework/camera_properties.cpp): the set's interface called with the
+  // arguments as given, its result returned unchanged (failures written). An invalid set, or a
+  // graph without the camera's property interfaces, gives E_FAIL and calls nothing.
+  HRESULT GetPropertyRange(CameraPropertySet set, LONG property, LONG* min, LONG* max, LONG* step,
+                           LONG* defaultValue, LONG* capsFlags);
+  HRESULT GetPropertyValue(CameraPropertySet set, LONG property, LONG* value, LONG* flags);
+  HRESULT SetPropertyValue(CameraPropertySet set, LONG property, LONG value, LONG flags);
+
   // Media events (framework/media_event_reports.cpp, framework/buffering_callback.cpp).
   // Writes one line that names the event and shows its parameters.
   void DescribeMediaEvent(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2) const;
@@ -159,7 +169,22 @@ class CCaptureFramework {
   // read the stream stops with it.
   HRESULT ReadNextEvent(LONG* plEventCode, LONG_PTR* plParam1, LONG_PTR* plParam2, DWORD dwTimeout);
 
-  // Diagnostics (framework/diagnostics.cpp), used only when a switch is on.
+  // Diagnostics (framework/diagnostics.cpp, framework/filter_insertion.cpp), used only when a
+  // switch is on. Each failure is written and its result returned.
+  // Splits the connection at the pin FindPin finds on filter (connected or not) and reconnects
+  // both sides, with the connection's type, through the first free input and the first free
+  // output of intermediate that accept that type. E_FAIL, nothing disconnected, when intermediate
+  // has no such pin; a failure while reconnecting leaves the connection taken apart.
+  HRESULT InsertFilter(IBaseFilter* filter, PIN_DIRECTION direction, const GUID* category, const GUID* type,
+                       int pinIndex, IBaseFilter* intermediate);
+  // Adds a new grabber to the graph under the location's name, inserts it as InsertFilter does
+  // and registers the framework's sample routine with the location as context. A grabber that
+  // could not be inserted stays in the graph, unconnected.
+  HRESULT AddGrabberFilter(IBaseFilter* filter, PIN_DIRECTION direction, const GUID* category, const GUID* type,
+                           int pinIndex, DiagnosticsLocation location);
+  // With a grabber switch on: registers the grabber module if its class is unknown, then
+  // inserts a grabber at each location the switches and the graph's filters allow, stopping at
+  // the first failure. S_OK with every switch off, touching nothing.
   HRESULT InsertDiagnosticsFilters();
   // Writes every filter of the graph and its pins.
   HRESULT DumpGraph();
@@ -207,6 +232,15 @@ class CCaptureFramework {
   void RestartGraph();
   // A sticky buffering failure's code, or hr; takes m_csBufferingStats.
   HRESULT BufferingFailureOr(HRESULT hr);
+  // Diagnostics steps (diagnostics.cpp, diagnostic_switches.cpp).
+  HRESULT EnsureGrabberClass();
+  HRESULT InsertStillGrabber();
+  HRESULT InsertPreviewGrabber();
+  HRESULT InsertCaptureGrabbers();
+  // The multiplexer's input type for a grabber: preferred when it has an input pin of that type.
+  const GUID* MuxInputType(const GUID& preferred, const GUID& fallback);
+  // Only in a build configured for diagnostic runs: the switches named in OMBRIX_DIAGNOSTICS.
+  void ApplyDeveloperDiagnosticSwitches();
 
   // Field order is the object's documented layout; later operations read these by name.
   WCHAR m_szStillFilePattern[FILE_PATTERN_CHARS];

@@ -35,6 +35,7 @@ CCaptureFramework::CCaptureFramework() {
   m_bPreviewDiagnostics = FALSE;
   m_bStillDiagnostics = FALSE;
   m_bCaptureDiagnostics = FALSE;
+  ApplyDeveloperDiagnosticSwitches();  // off unless built for diagnostic runs
   m_bUseGsmAudioFormat = FALSE;
 
   m_clsidVideoEncoder = CLSID_VideoEncoderDMO;
