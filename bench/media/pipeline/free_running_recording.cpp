@@ -1,7 +1,6 @@
 #include "bench/media/pipeline/free_running_recording.h"
 
 #include <chrono>
-#include <string_view>
 
 #include "bench/media/pipeline/scaled_clock.h"
 #include "media/base/camera.h"
@@ -9,13 +8,10 @@
 #include "media/base/event_codes.h"
 #include "media/base/graph.h"
 #include "media/base/media_event.h"
-#include "media/base/media_type.h"
 #include "media/base/sinks.h"
 #include "platform/com/activation.h"
-#include "platform/com/bstr.h"
 #include "platform/com/com_object.h"
-#include "platform/com/persist.h"
-#include "platform/com/property_bag_interface.h"
+#include "tests/media/recording/support/camera_setup.h"
 
 namespace ombrix::media::bench {
 namespace {
@@ -25,22 +21,6 @@ using Clock = std::chrono::steady_clock;
 // Long enough for the slowest size on a busy machine; a stall beyond it is a failure.
 constexpr LONG kEventWaitMs = 5000;
 constexpr LONG kStateTimeoutMs = 10000;
-
-class CameraNameBag final : public com::ComObject<CameraNameBag, IPropertyBag> {
- public:
-  static std::span<const com::InterfaceEntry> InterfaceTable() {
-    static constexpr com::InterfaceEntry kTable[] = {Entry<IPropertyBag>(IID_IPropertyBag)};
-    return kTable;
-  }
-  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    if (!name || !value) return E_POINTER;
-    if (std::u16string_view(name) != u"VCapName") return E_INVALIDARG;
-    value->vt = VT_BSTR;
-    value->bstrVal = SysAllocString(u"CAM1:");
-    return value->bstrVal ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
-};
 
 template <class T>
 HRESULT Create(REFCLSID clsid, REFIID iid, ComPtr<T>* out) {
@@ -57,9 +37,9 @@ class Pipeline {
 
   bool Build(const PipelineRun& run, std::string* failure) {
     failure_ = failure;
-    return Step("creating the filters", CreateFilters()) &&
-           Step("adding the filters", AddFilters(run.clockRate)) &&
-           Step("choosing the capture size", ChooseCaptureSize(run.width, run.height)) &&
+    return Step("creating the filters", CreateFilters()) && Step("adding the filters", AddFilters(run.clockRate)) &&
+           Step("choosing the capture size",
+                recording::ChooseCaptureSize(builder_.Get(), camera_.Get(), run.width, run.height)) &&
            Step("rendering the capture stream", RenderCapture()) &&
            Step("naming the file", fileSink_->SetFileName(run.file.u16string().c_str(), nullptr)) &&
            Step("asking for IMediaControl", graph_.As(IID_IMediaControl, &control_)) &&
@@ -96,12 +76,10 @@ class Pipeline {
   }
 
   HRESULT CreateFilters() {
-    ComPtr<IPersistPropertyBag> persist;
     ComPtr<IDMOWrapperFilter> wrapper;
     HRESULT hr = Create(CLSID_FilterGraph, IID_IGraphBuilder, &graph_);
     if (SUCCEEDED(hr)) hr = Create(CLSID_VideoCapture, IID_IBaseFilter, &camera_);
-    if (SUCCEEDED(hr)) hr = camera_.As(IID_IPersistPropertyBag, &persist);
-    if (SUCCEEDED(hr)) hr = persist->Load(com::MakeComObject<CameraNameBag>().Get(), nullptr);
+    if (SUCCEEDED(hr)) hr = recording::LoadCamera(camera_.Get(), u"CAM1:");
     if (SUCCEEDED(hr)) hr = Create(CLSID_DMOWrapperFilter, IID_IBaseFilter, &encoder_);
     if (SUCCEEDED(hr)) hr = encoder_.As(IID_IDMOWrapperFilter, &wrapper);
     if (SUCCEEDED(hr)) hr = wrapper->Init(CLSID_VideoEncoderDMO, DMOCATEGORY_VIDEO_ENCODER);
@@ -118,25 +96,6 @@ class Pipeline {
     if (SUCCEEDED(hr)) hr = graph_->AddFilter(encoder_.Get(), u"Video Encoder");
     if (SUCCEEDED(hr)) hr = builder_->SetFiltergraph(graph_.Get());
     return hr;
-  }
-
-  HRESULT ChooseCaptureSize(int width, int height) {
-    ComPtr<IAMStreamConfig> config;
-    HRESULT hr = builder_->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera_.Get(), IID_IAMStreamConfig,
-                                         config.PutVoid());
-    int count = 0, size = 0;
-    if (SUCCEEDED(hr)) hr = config->GetNumberOfCapabilities(&count, &size);
-    for (int i = 0; SUCCEEDED(hr) && i < count; ++i) {
-      AM_MEDIA_TYPE* mt = nullptr;
-      VIDEO_STREAM_CONFIG_CAPS caps{};
-      if (config->GetStreamCaps(i, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) continue;
-      const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
-      const bool wanted = info->bmiHeader.biWidth == width && info->bmiHeader.biHeight == height;
-      if (wanted) hr = config->SetFormat(mt);
-      DeleteMediaType(mt);
-      if (wanted) return hr;
-    }
-    return FAILED(hr) ? hr : VFW_E_INVALIDMEDIATYPE;
   }
 
   HRESULT RenderCapture() {

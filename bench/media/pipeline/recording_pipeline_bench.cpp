@@ -66,16 +66,26 @@ class ScratchFolder {
 
 // Measures one size; false when a run failed.
 bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path& folder) {
-  const std::optional<Wmv2Parameters> parameters =
-      Wmv2ParametersFor({size.width, size.height, camera::kInterval30Fps});
+  const std::optional<Wmv2Parameters> parameters = Wmv2ParametersFor({size.width, size.height, camera::kInterval30Fps});
   const std::filesystem::path raw = folder / "camera.yuy2";
   if (!parameters || !DumpCameraFrames(size.width, size.height, kDistinctRawFrames, raw)) {
     std::fprintf(stderr, "%dx%d: no encoder parameters or raw frames\n", size.width, size.height);
     return false;
   }
-  const PipelineRun ours{size.width, size.height, kWarmupFrames, size.measuredFrames, 0, folder / "ours.asf"};
-  const AnchorRun anchor{size.width,           size.height,       kWarmupFrames, size.measuredFrames,
-                         parameters->bitRate,  parameters->keyFrameInterval, raw, folder / "ffmpeg.asf"};
+  const PipelineRun ours{.width = size.width,
+                         .height = size.height,
+                         .warmupFrames = kWarmupFrames,
+                         .measuredFrames = size.measuredFrames,
+                         .clockRate = 0,
+                         .file = folder / "ours.asf"};
+  const AnchorRun anchor{.width = size.width,
+                         .height = size.height,
+                         .warmupFrames = kWarmupFrames,
+                         .measuredFrames = size.measuredFrames,
+                         .bitRate = parameters->bitRate,
+                         .keyFrameInterval = parameters->keyFrameInterval,
+                         .raw = raw,
+                         .out = folder / "ffmpeg.asf"};
   std::vector<double> unpacedFps, fastClockFps, ffmpegFps;
   for (int i = 0; i < repetitions; ++i) {
     const std::optional<double> ffmpeg = FfmpegFramesPerSecond(anchor);
@@ -102,10 +112,11 @@ bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path&
   }
   const double anchorFps = Median(ffmpegFps);
   std::printf("%dx%d: ffmpeg -threads 1 wmv2/asf %.1f fps\n", size.width, size.height, anchorFps);
-  for (const auto& [name, fps] : {std::pair{"no clock", Median(unpacedFps)}, std::pair{"fast clock", Median(fastClockFps)}}) {
+  for (const auto& [name, fps] :
+       {std::pair{"no clock", Median(unpacedFps)}, std::pair{"fast clock", Median(fastClockFps)}}) {
     const double ratio = fps / anchorFps;
-    std::printf("%dx%d: ours, %-10s %.1f fps, ratio %.3f (goal %.2f: %s)\n", size.width, size.height, name, fps,
-                ratio, kGoal, ratio >= kGoal ? "met" : "short");
+    std::printf("%dx%d: ours, %-10s %.1f fps, ratio %.3f (goal %.2f: %s)\n", size.width, size.height, name, fps, ratio,
+                kGoal, ratio >= kGoal ? "met" : "short");
   }
   return true;
 }

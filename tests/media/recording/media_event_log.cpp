@@ -42,8 +42,8 @@ void MediaEventLog::TakeQueued() {
 }
 
 int MediaEventLog::Count(const EventMatch& match) const {
-  return static_cast<int>(std::count_if(records_.begin(), records_.end(),
-                                        [&](const MediaEventRecord& r) { return match.Matches(r); }));
+  return static_cast<int>(
+      std::count_if(records_.begin(), records_.end(), [&](const MediaEventRecord& r) { return match.Matches(r); }));
 }
 
 }  // namespace ombrix::media::recording

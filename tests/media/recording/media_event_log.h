@@ -26,8 +26,14 @@ struct MediaEventRecord {
 // Which records count: the code, and each parameter when given.
 struct EventMatch {
   explicit EventMatch(LONG eventCode) : code(eventCode) {}
-  EventMatch& Param1(LONG_PTR value) { param1 = value; return *this; }
-  EventMatch& Param2(LONG_PTR value) { param2 = value; return *this; }
+  EventMatch& Param1(LONG_PTR value) {
+    param1 = value;
+    return *this;
+  }
+  EventMatch& Param2(LONG_PTR value) {
+    param2 = value;
+    return *this;
+  }
   bool Matches(const MediaEventRecord& record) const;
 
   LONG code;

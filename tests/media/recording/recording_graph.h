@@ -82,13 +82,13 @@ class RecordingGraph {
   static constexpr const char16_t* kRating = u"Rating of the ASF File";
 
  private:
-  HRESULT Check(const char* step, HRESULT hr);
-  HRESULT CreateFilters(const RecordingOptions& options);
-  HRESULT AddFilters();
-  HRESULT ChooseCaptureSize(int width, int height);
-  HRESULT RenderStreams();
-  HRESULT ConfigureHeader();
-  HRESULT QueryGraphInterfaces();
+  // Records the first failure; true when hr is a success.
+  bool Step(const char* what, HRESULT hr);
+  bool CreateFilters(const RecordingOptions& options);
+  bool AddFilters();
+  bool RenderStreams();
+  bool ConfigureHeader();
+  bool QueryGraphInterfaces();
   int StreamCount(CaptureStreams streams) const;
   HRESULT ControlCapture(CaptureStreams streams, REFERENCE_TIME* start, REFERENCE_TIME* stop, WORD startCookie,
                          WORD stopCookie);
@@ -98,6 +98,7 @@ class RecordingGraph {
   HRESULT AwaitControlEvents(LONG code, CaptureStreams streams, WORD cookie, int before);
 
   std::string failure_;
+  HRESULT failedResult_ = S_OK;
   ComPtr<IGraphBuilder> graph_;
   ComPtr<IBaseFilter> camera_;
   ComPtr<IBaseFilter> audio_;

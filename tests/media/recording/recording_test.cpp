@@ -167,8 +167,7 @@ TEST_F(RecordingPath, WithAudioBothStreamsAreInTheFile) {
   EXPECT_GT(SamplesPassed(events, 0), 0) << "audio samples passed the buffering filter";
   std::set<LONG_PTR> startedPins;
   for (const MediaEventRecord& record : events.Records())
-    if (EventMatch(EC_STREAM_CONTROL_STARTED).Param2(kStartCookie).Matches(record))
-      startedPins.insert(record.param1);
+    if (EventMatch(EC_STREAM_CONTROL_STARTED).Param2(kStartCookie).Matches(record)) startedPins.insert(record.param1);
   EXPECT_EQ(startedPins.size(), 2u) << "one start event from each capture pin";
 
   EXPECT_EQ(ProbeEntry(file, "", "stream=codec_type,codec_name"), "wmv2\nvideo\npcm_u8\naudio");
@@ -210,7 +209,8 @@ TEST_P(RecordingPathWriteFailure, IsReportedOnceAndTheGraphRunsOn) {
   EXPECT_EQ(graph_->StopRecording(CaptureStreams::Video, kStopCookie), S_OK);
   ASSERT_EQ(graph_->Stop(), S_OK);
   EXPECT_EQ(events.Count(EventMatch(EC_CAP_FILE_WRITE_ERROR)), 1) << "once, not once per sample";
-  EXPECT_EQ(events.Count(EventMatch(EC_BUFFERING_DOWNSTREAM_ERROR)), 0) << "the writer's failure is no delivery failure";
+  EXPECT_EQ(events.Count(EventMatch(EC_BUFFERING_DOWNSTREAM_ERROR)), 0)
+      << "the writer's failure is no delivery failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(, RecordingPathWriteFailure,
