@@ -3,10 +3,13 @@
 #include <iterator>
 
 #include "app/app_globals.h"
+#include "app/camera_properties_dialog.h"
 #include "app/capture_commands.h"
 #include "app/capture_parameters_command.h"
+#include "app/capture_pin_dialog.h"
 #include "app/graph_startup.h"
 #include "app/resources/resource_ids.h"
+#include "app/video_properties_dialog.h"
 #include "platform/kernel/debug_output.h"
 #include "platform/ui/command_bar.h"
 #include "platform/ui/controls.h"
@@ -57,7 +60,6 @@ struct CommandEntry {
   void (*handler)(HWND hwnd);
 };
 
-// Commands 32771, 32773 and 32774 join this table with the dialogs that serve them.
 constexpr CommandEntry kCommands[] = {
     {IDM_EXIT, OnExit},
     {IDM_CTRL_A, OnCtrlA},
@@ -67,6 +69,9 @@ constexpr CommandEntry kCommands[] = {
     {IDM_PAUSE_RESUME, ombrix::app::OnPauseResume},
     {IDM_STOP_CAPTURE, ombrix::app::OnStopCapture},
     {IDM_CAPTURE_PARAMETERS, ombrix::app::OnCaptureParameters},
+    {IDM_VIDEO_CAPTURE_PIN, ombrix::app::OpenCapturePinDialog},
+    {IDM_VIDEO_PROPERTY, ombrix::app::OpenVideoPropertiesDialog},
+    {IDM_CAMERA_PROPERTY, ombrix::app::OpenCameraPropertiesDialog},
 };
 
 LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {

@@ -1,0 +1,60 @@
+#include "app/capability_info.h"
+
+#include "capture/capture_framework.h"
+#include "capture/media_type_helpers.h"
+#include "platform/win/format.h"
+
+namespace {
+
+constexpr size_t kCapsBytes = 128;
+constexpr REFERENCE_TIME kUnitsPerMillisecond = 10000;
+constexpr REFERENCE_TIME kUnitsPerSecond = 10000000;
+
+struct SubtypeLabel {
+  const GUID* subtype;
+  const WCHAR* label;
+};
+constexpr SubtypeLabel kSubtypeLabels[] = {
+    {&MEDIASUBTYPE_YUY2, u"YUY2"},
+    {&MEDIASUBTYPE_MJPG, u"MJPG"},
+};
+
+const WCHAR* LabelOf(const GUID& subtype) {
+  for (const SubtypeLabel& entry : kSubtypeLabels)
+    if (*entry.subtype == subtype) return entry.label;
+  return u"Unknown";
+}
+
+}  // namespace
+
+HRESULT GetCapabilityInfo(StreamType stream, CapabilityInfo* info, DWORD index) {
+  AM_MEDIA_TYPE* raw = nullptr;
+  BYTE caps[kCapsBytes];
+  const HRESULT hr = g_CaptureFramework.GetStreamCaps(stream, static_cast<int>(index), &raw, caps);
+  const MediaTypePtr mt(raw);
+  if (FAILED(hr)) return hr;
+  if (!mt || !mt->pbFormat || mt->cbFormat < sizeof(VIDEOINFOHEADER)) return E_FAIL;
+  const auto* header = reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
+  info->nIndex = index;
+  info->lWidth = header->bmiHeader.biWidth;
+  info->lHeight = header->bmiHeader.biHeight;
+  info->rtAvgTimePerFrame = header->AvgTimePerFrame;
+  info->guidSubtype = mt->subtype;
+  return hr;
+}
+
+namespace ombrix::app {
+
+int FramesPerSecond(REFERENCE_TIME avgTimePerFrame) {
+  if (avgTimePerFrame <= 0) return 0;
+  const REFERENCE_TIME milliseconds = avgTimePerFrame / kUnitsPerMillisecond;
+  if (milliseconds == 0) return static_cast<int>(kUnitsPerSecond / avgTimePerFrame);
+  return static_cast<int>(1000 / milliseconds);
+}
+
+std::u16string CapabilityEntryText(const CapabilityInfo& info) {
+  return FormatWide(u"%dx%d %s @ %d fps", info.lWidth, info.lHeight, LabelOf(info.guidSubtype),
+                    FramesPerSecond(info.rtAvgTimePerFrame));
+}
+
+}  // namespace ombrix::app

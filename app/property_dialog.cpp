@@ -1,0 +1,238 @@
+#include "app/property_dialog.h"
+
+#include "capture/capture_framework.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+namespace ombrix::app {
+namespace {
+
+// Mode flags, the same in both property sets.
+constexpr LONG kAutoFlag = 1;
+constexpr LONG kManualFlag = 2;
+
+struct PropertyRange {
+  LONG min = 0;
+  LONG max = 0;
+  LONG step = 0;
+  LONG defaultValue = 0;
+  LONG caps = 0;
+};
+
+HRESULT QueryRange(const PropertyDialogSpec& spec, const PropertyControlRow& row, PropertyRange& range) {
+  return g_CaptureFramework.GetPropertyRange(spec.set, row.propertyIndex, &range.min, &range.max, &range.step,
+                                             &range.defaultValue, &range.caps);
+}
+
+// The property's current value and mode; fallback in manual mode when the camera cannot say.
+LONG ReadValue(const PropertyDialogSpec& spec, const PropertyControlRow& row, LONG fallback, LONG* flags = nullptr) {
+  LONG value = fallback;
+  LONG mode = 0;
+  if (FAILED(g_CaptureFramework.GetPropertyValue(spec.set, row.propertyIndex, &value, &mode))) {
+    value = fallback;
+    mode = 0;
+  }
+  if (flags) *flags = mode;
+  return value;
+}
+
+void WriteManual(const PropertyDialogSpec& spec, const PropertyControlRow& row, LONG value) {
+  g_CaptureFramework.SetPropertyValue(spec.set, row.propertyIndex, value, kManualFlag);
+}
+
+void ShowValue(HWND dialog, const PropertyControlRow& row, LONG value) {
+  SetDlgItemInt(dialog, row.valueBoxId, static_cast<UINT>(value), TRUE);
+}
+
+// Moves the row's trackbar (redrawn) and shows the value.
+void ShowPosition(HWND dialog, const PropertyControlRow& row, LONG value) {
+  SendDlgItemMessageW(dialog, row.trackbarId, TBM_SETPOS, TRUE, value);
+  ShowValue(dialog, row, value);
+}
+
+void EnableItem(HWND dialog, int id, BOOL enable) { EnableWindow(GetDlgItem(dialog, id), enable); }
+
+void SetTrackbarRange(const PropertyDialogSpec& spec, HWND trackbar, const PropertyRange& range) {
+  if (spec.trackbarValues == TrackbarValues::Packed16Bit) {
+    SendMessageW(trackbar, TBM_SETRANGE, TRUE,
+                 MAKELPARAM(static_cast<WORD>(range.min), static_cast<WORD>(range.max)));
+  } else {
+    SendMessageW(trackbar, TBM_SETRANGEMIN, FALSE, range.min);
+    SendMessageW(trackbar, TBM_SETRANGEMAX, TRUE, range.max);
+  }
+}
+
+bool RowTakesPart(const PropertyControlRow& row) { return row.supported; }
+bool RowIsManual(const PropertyControlRow& row) { return row.supported && !row.autoMark; }
+
+// A row the camera does not support (now, or at any earlier opening) shows disabled and takes no
+// further part; its label stays enabled.
+void DisableRow(HWND dialog, PropertyControlRow& row) {
+  row.supported = FALSE;
+  row.trackbar = nullptr;
+  EnableItem(dialog, row.autoBoxId, FALSE);
+  EnableItem(dialog, row.valueBoxId, FALSE);
+  EnableItem(dialog, row.trackbarId, FALSE);
+}
+
+void SetUpRow(const PropertyDialogSpec& spec, HWND dialog, int index) {
+  PropertyControlRow& row = spec.rows[index];
+  PropertyRange range;
+  if (!row.supported || FAILED(QueryRange(spec, row, range))) {
+    DisableRow(dialog, row);
+    return;
+  }
+  if (!(range.caps & kAutoFlag)) EnableItem(dialog, row.autoBoxId, FALSE);
+
+  LONG flags = 0;
+  const LONG value = ReadValue(spec, row, range.defaultValue, &flags);
+  row.savedValue = value;
+  row.defaultValue = range.defaultValue;
+  row.trackbar = GetDlgItem(dialog, row.trackbarId);
+  SetTrackbarRange(spec, row.trackbar, range);
+  ShowPosition(dialog, row, value);
+
+  row.autoMark = flags == kAutoFlag;  // automatic only, not "automatic and manual"
+  if (row.autoMark) {
+    CheckDlgButton(dialog, row.autoBoxId, BST_CHECKED);
+    SetPropertyRowAutoMode(spec, dialog, index, TRUE);
+  }
+}
+
+INT_PTR OnInitDialog(const PropertyDialogSpec& spec, HWND dialog) {
+  RECT rect;
+  if (!GetWindowRect(dialog, &rect)) return TRUE;
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  for (size_t i = 0; i < spec.rows.size(); ++i) SetUpRow(spec, dialog, static_cast<int>(i));
+  EnableItem(dialog, spec.applyId, FALSE);  // nothing to apply yet, whatever set-up switched
+  return TRUE;
+}
+
+void SaveCurrentValues(const PropertyDialogSpec& spec) {
+  for (PropertyControlRow& row : spec.rows)
+    if (RowTakesPart(row)) row.savedValue = ReadValue(spec, row, row.savedValue);
+}
+
+// The rows without auto mark get their saved values back; the auto mark, not the live Auto box,
+// decides which rows.
+void RestoreSavedValues(const PropertyDialogSpec& spec, HWND dialog) {
+  for (const PropertyControlRow& row : spec.rows) {
+    if (!RowIsManual(row)) continue;
+    WriteManual(spec, row, row.savedValue);
+    ShowPosition(dialog, row, row.savedValue);
+  }
+}
+
+void OnDefault(const PropertyDialogSpec& spec, HWND dialog) {
+  for (const PropertyControlRow& row : spec.rows) {
+    if (!RowIsManual(row)) continue;
+    EnableItem(dialog, spec.applyId, TRUE);
+    WriteManual(spec, row, row.defaultValue);
+    ShowPosition(dialog, row, row.defaultValue);
+  }
+}
+
+void OnOk(const PropertyDialogSpec& spec, HWND dialog) {
+  SaveCurrentValues(spec);
+  EndDialog(dialog, IDOK);
+}
+
+void OnCancel(const PropertyDialogSpec& spec, HWND dialog) {
+  RestoreSavedValues(spec, dialog);
+  EndDialog(dialog, IDCANCEL);
+}
+
+// A checked box marks its row automatic; an unchecked one leaves the mark as it was.
+void OnApply(const PropertyDialogSpec& spec, HWND dialog) {
+  SaveCurrentValues(spec);
+  for (PropertyControlRow& row : spec.rows)
+    if (RowTakesPart(row) && IsDlgButtonChecked(dialog, row.autoBoxId) == BST_CHECKED) row.autoMark = TRUE;
+}
+
+struct ButtonCommand {
+  int PropertyDialogSpec::*id;
+  void (*handler)(const PropertyDialogSpec& spec, HWND dialog);
+};
+constexpr ButtonCommand kButtons[] = {
+    {&PropertyDialogSpec::defaultId, OnDefault},
+    {&PropertyDialogSpec::okId, OnOk},
+    {&PropertyDialogSpec::cancelId, OnCancel},
+    {&PropertyDialogSpec::applyId, OnApply},
+};
+
+// The notification code is not looked at: a click is the only thing these controls report here.
+INT_PTR OnCommand(const PropertyDialogSpec& spec, HWND dialog, int id) {
+  for (const ButtonCommand& button : kButtons) {
+    if (spec.*button.id == id) {
+      button.handler(spec, dialog);
+      return TRUE;
+    }
+  }
+  for (size_t i = 0; i < spec.rows.size(); ++i) {
+    if (spec.rows[i].autoBoxId != id) continue;
+    SetPropertyRowAutoMode(spec, dialog, static_cast<int>(i), IsDlgButtonChecked(dialog, id) == BST_CHECKED);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+bool IsThumbMove(WORD code) { return code == TB_THUMBPOSITION || code == TB_THUMBTRACK || code == TB_ENDTRACK; }
+
+// Every thumb move goes to the camera at once, so the picture follows the drag.
+INT_PTR OnHScroll(const PropertyDialogSpec& spec, HWND dialog, WORD code, HWND trackbar) {
+  if (!IsThumbMove(code) || !trackbar) return FALSE;
+  for (const PropertyControlRow& row : spec.rows) {
+    if (row.trackbar != trackbar) continue;
+    auto position = static_cast<LONG>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
+    if (spec.trackbarValues == TrackbarValues::Packed16Bit) position = static_cast<SHORT>(position);
+    ShowValue(dialog, row, position);
+    WriteManual(spec, row, position);
+    EnableItem(dialog, spec.applyId, TRUE);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+HRESULT SetPropertyRowAutoMode(const PropertyDialogSpec& spec, HWND dialog, int row, BOOL checked) {
+  const PropertyControlRow& r = spec.rows[row];
+  HRESULT hr = S_OK;
+  if (checked) {
+    EnableItem(dialog, r.trackbarId, FALSE);
+    SetDlgItemTextW(dialog, r.valueBoxId, u"Auto");
+    EnableItem(dialog, r.valueBoxId, FALSE);
+    hr = g_CaptureFramework.SetPropertyValue(spec.set, r.propertyIndex, 0, kAutoFlag);
+  } else {
+    PropertyRange range;
+    if (SUCCEEDED(QueryRange(spec, r, range)) && (range.caps & kManualFlag)) {
+      EnableItem(dialog, r.trackbarId, TRUE);
+      EnableItem(dialog, r.valueBoxId, TRUE);
+      const LONG value = ReadValue(spec, r, r.savedValue);
+      WriteManual(spec, r, value);
+      ShowValue(dialog, r, value);
+    }
+  }
+  EnableItem(dialog, spec.applyId, TRUE);
+  return hr;
+}
+
+INT_PTR HandlePropertyDialogMessage(const PropertyDialogSpec& spec, HWND dialog, UINT message, WPARAM wParam,
+                                    LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog(spec, dialog);
+    case WM_COMMAND:
+      return OnCommand(spec, dialog, LOWORD(wParam));
+    case WM_HSCROLL:
+      return OnHScroll(spec, dialog, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CLOSE:
+      OnCancel(spec, dialog);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace ombrix::app
