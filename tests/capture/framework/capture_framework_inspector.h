@@ -51,6 +51,8 @@ class CaptureFrameworkInspector {
   LONG& DefaultHeight() { return f_.m_lDefaultHeight; }
   MediaTypePtr& StillFormat() { return f_.m_pStillFormat; }
   BOOL& PreviewDiagnostics() { return f_.m_bPreviewDiagnostics; }
+  BOOL& StillDiagnostics() { return f_.m_bStillDiagnostics; }
+  BOOL& CaptureDiagnostics() { return f_.m_bCaptureDiagnostics; }
 
   void SetBufferingStats(LONG value) {
     ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
@@ -72,6 +74,14 @@ class CaptureFrameworkInspector {
     ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
     return {f_.m_nVideoSamplesProcessed, f_.m_nAudioSamplesProcessed, f_.m_bFileWriteError,
             f_.m_nVideoFramesDropped,    f_.m_nAudioFramesDropped,    f_.m_bDownstreamError};
+  }
+  // The statistics that StartVideoCapture turns into its result.
+  void SetBufferingFailures(BOOL fileWriteError, BOOL downstreamError, LONG videoDropped, LONG audioDropped) {
+    ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);
+    f_.m_bFileWriteError = fileWriteError;
+    f_.m_bDownstreamError = downstreamError;
+    f_.m_nVideoFramesDropped = videoDropped;
+    f_.m_nAudioFramesDropped = audioDropped;
   }
   void SetVideoSamplesProcessed(LONG value) {
     ombrix::kernel::CriticalSectionLock lock(f_.m_csBufferingStats);

@@ -133,7 +133,8 @@ FakeCamera::FakeCamera(CallLog& log) : FakeFilter(log, u"VideoCapture") {
 
 HRESULT FakeCamera::SetMode(IPin*, LONG mode) {
   log.Add("TriggerMode " + std::to_string(mode));
-  return S_OK;
+  if (onTrigger) onTrigger();
+  return triggerResult;
 }
 
 HRESULT FakeCamera::Load(IPropertyBag* bag, IErrorLog*) {
@@ -317,7 +318,8 @@ HRESULT FakeGraph::QueryInterface(REFIID riid, void** ppv) {
 std::vector<InterfaceEntry> FakeGraph::Interfaces() {
   return {{&IID_IGraphBuilder, static_cast<IGraphBuilder*>(this)},
           {&IID_IFilterGraph, static_cast<IFilterGraph*>(this)},
-          {&IID_IMediaControl, static_cast<IMediaControl*>(this)}};
+          {&IID_IMediaControl, static_cast<IMediaControl*>(this)},
+          {&IID_IMediaSeeking, static_cast<IMediaSeeking*>(this)}};
 }
 
 HRESULT FakeGraph::AddFilter(IBaseFilter* filter, LPCWSTR name) {
@@ -365,6 +367,11 @@ HRESULT FakeGraph::Stop() {
 HRESULT FakeGraph::GetState(LONG, OAFilterState* out) {
   *out = state;
   return S_OK;
+}
+
+HRESULT FakeGraph::GetCurrentPosition(LONGLONG* current) {
+  if (SUCCEEDED(positionResult)) *current = position;
+  return positionResult;
 }
 
 std::string NameOf(const GUID* guid) {
@@ -450,7 +457,11 @@ HRESULT FakeBuilder::ControlStream(const GUID* category, const GUID* type, IBase
   log_.Add("ControlStream " + NameOf(category) + " " + NameOf(type) + " " + NameOf(filter) + " " +
            (start ? "start" : "null") + " " + (stop ? "stop" : "null") + " " + std::to_string(startCookie) +
            std::to_string(stopCookie));
-  return S_OK;
+  auto time = [](const REFERENCE_TIME* t) {
+    return !t ? std::string("null") : *t == MAXLONGLONG ? std::string("max") : std::to_string(*t);
+  };
+  controlTimes.push_back(time(start) + "-" + time(stop));
+  return onControlStream ? onControlStream(startCookie, stopCookie) : S_OK;
 }
 
 HRESULT FakeBuilder::FindPin(IUnknown* source, PIN_DIRECTION direction, const GUID* category, const GUID* type,

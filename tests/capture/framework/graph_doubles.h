@@ -9,6 +9,7 @@
 // Main thread only, except the graph's scripted media event (see tests/events).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "media/base/filter.h"
 #include "media/base/graph.h"
 #include "media/base/renderer.h"
+#include "media/base/seeking.h"
 #include "media/base/sinks.h"
 #include "media/base/property_set.h"
 #include "platform/com/com_ptr.h"
@@ -249,6 +251,8 @@ class FakeCamera : public FakeFilter<IAMVideoControl, IAMCameraControl, IAMDropp
 
   ComPtr<FakeStreamConfig> preview, still, capture;  // preview null: no preview pin
   ComPtr<FakePin> stillPin;
+  HRESULT triggerResult = S_OK;  // of SetMode
+  std::function<void()> onTrigger;  // called by SetMode, before it returns
 
  protected:
   void AddMore(std::vector<InterfaceEntry>& entries) override;
@@ -369,8 +373,8 @@ class FakeBuffering : public DoubleBase, public IBufferingFilter {
   }
 };
 
-// The filter graph with its media control; its IMediaEvent is a scripted event source.
-class FakeGraph : public DoubleBase, public IGraphBuilder, public IMediaControl {
+// The filter graph with its media control and seeking; its IMediaEvent is a scripted event source.
+class FakeGraph : public DoubleBase, public IGraphBuilder, public IMediaControl, public IMediaSeeking {
  public:
   explicit FakeGraph(CallLog& log) : log_(log) {}
   ~FakeGraph() override;
@@ -394,11 +398,31 @@ class FakeGraph : public DoubleBase, public IGraphBuilder, public IMediaControl 
   HRESULT Stop() override;
   HRESULT GetState(LONG msTimeout, OAFilterState* state) override;
   HRESULT StopWhenReady() override { return E_NOTIMPL; }
+  // IMediaSeeking: only the current position answers.
+  HRESULT GetCapabilities(DWORD*) override { return E_NOTIMPL; }
+  HRESULT CheckCapabilities(DWORD*) override { return E_NOTIMPL; }
+  HRESULT IsFormatSupported(const GUID*) override { return E_NOTIMPL; }
+  HRESULT QueryPreferredFormat(GUID*) override { return E_NOTIMPL; }
+  HRESULT GetTimeFormat(GUID*) override { return E_NOTIMPL; }
+  HRESULT IsUsingTimeFormat(const GUID*) override { return E_NOTIMPL; }
+  HRESULT SetTimeFormat(const GUID*) override { return E_NOTIMPL; }
+  HRESULT GetDuration(LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT GetStopPosition(LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT GetCurrentPosition(LONGLONG* current) override;
+  HRESULT ConvertTimeFormat(LONGLONG*, const GUID*, LONGLONG, const GUID*) override { return E_NOTIMPL; }
+  HRESULT SetPositions(LONGLONG*, DWORD, LONGLONG*, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetPositions(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT GetAvailable(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT SetRate(double) override { return E_NOTIMPL; }
+  HRESULT GetRate(double*) override { return E_NOTIMPL; }
+  HRESULT GetPreroll(LONGLONG*) override { return E_NOTIMPL; }
 
   // Names of the filters added, in order, and the filters themselves.
   std::vector<std::pair<std::u16string, ComPtr<IBaseFilter>>> filters;
   OAFilterState state = State_Stopped;
   HRESULT addFilterResult = S_OK;
+  LONGLONG position = 0;  // stream time GetCurrentPosition reports
+  HRESULT positionResult = S_OK;
   ombrix::events::testing::ScriptedMediaEvent events;
 
  protected:
@@ -433,6 +457,10 @@ class FakeBuilder : public DoubleBase, public ICaptureGraphBuilder2 {
   std::map<std::string, HRESULT> renderResults;
   HRESULT findPinResult = S_OK;
   bool findPinGivesPin = true;
+  // Called by ControlStream with its cookies after the call is logged; its result is the call's.
+  std::function<HRESULT(WORD startCookie, WORD stopCookie)> onControlStream;
+  // Each ControlStream call's times as "start-stop": a number, "null" or "max" (MAXLONGLONG).
+  std::vector<std::string> controlTimes;
   ComPtr<FakeMux> mux;  // made by SetOutputFileName
 
  protected:
