@@ -9,7 +9,7 @@
 // clock it makes frames at 1.5 times ffmpeg's rate of the same repetition: enough to keep the
 // encoder busy without that load, which is how far the path itself falls short of ffmpeg.
 //
-// Usage: recording_pipeline_bench [repetitions]   (default 5)
+// Usage: recording_pipeline_bench [repetitions]   (default 9)
 #include <stdlib.h>
 
 #include <algorithm>
@@ -46,6 +46,14 @@ constexpr Size kSizes[] = {{640, 480, 1500}, {1280, 720, 500}};
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// "median (lowest..highest)", so a reader sees how much the machine's load moved the runs.
+std::string Spread(const std::vector<double>& values) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f fps (%.0f..%.0f)", Median(values), *low, *high);
+  return text;
 }
 
 class ScratchFolder {
@@ -111,12 +119,11 @@ bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path&
     std::printf("\n");
   }
   const double anchorFps = Median(ffmpegFps);
-  std::printf("%dx%d: ffmpeg -threads 1 wmv2/asf %.1f fps\n", size.width, size.height, anchorFps);
-  for (const auto& [name, fps] :
-       {std::pair{"no clock", Median(unpacedFps)}, std::pair{"fast clock", Median(fastClockFps)}}) {
-    const double ratio = fps / anchorFps;
-    std::printf("%dx%d: ours, %-10s %.1f fps, ratio %.3f (goal %.2f: %s)\n", size.width, size.height, name, fps, ratio,
-                kGoal, ratio >= kGoal ? "met" : "short");
+  std::printf("%dx%d: ffmpeg -threads 1 wmv2/asf %s\n", size.width, size.height, Spread(ffmpegFps).c_str());
+  for (const auto& [name, fps] : {std::pair{"no clock", &unpacedFps}, std::pair{"fast clock", &fastClockFps}}) {
+    const double ratio = Median(*fps) / anchorFps;
+    std::printf("%dx%d: ours, %-10s %s, ratio %.3f (goal %.2f: %s)\n", size.width, size.height, name,
+                Spread(*fps).c_str(), ratio, kGoal, ratio >= kGoal ? "met" : "short");
   }
   return true;
 }
@@ -124,7 +131,7 @@ bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path&
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   ScratchFolder folder;
   if (folder.path().empty() || CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0) return 1;
   bool ok = true;
