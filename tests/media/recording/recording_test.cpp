@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,9 +53,14 @@ int VideoSamplesPassed(const MediaEventLog& events) { return SamplesPassed(event
 
 class RecordingPath : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_GE(CoInitializeEx(nullptr, COINIT_MULTITHREADED), 0); }
+  // The test's folder is the current one, so a file made under a relative name shows there.
+  void SetUp() override {
+    ASSERT_GE(CoInitializeEx(nullptr, COINIT_MULTITHREADED), 0);
+    std::filesystem::current_path(folder_.path());
+  }
   void TearDown() override {
     graph_.reset();
+    std::filesystem::current_path(startFolder_);
     CoUninitialize();
   }
 
@@ -70,6 +77,7 @@ class RecordingPath : public ::testing::Test {
     EXPECT_EQ(graph_->StopRecording(streams, kStopCookie), S_OK) << "the stream stops";
   }
 
+  const std::filesystem::path startFolder_ = std::filesystem::current_path();
   asf::testing::ScratchFolder folder_;
   std::optional<RecordingGraph> graph_;
 };
@@ -90,6 +98,8 @@ TEST_F(RecordingPath, ThreeSecondsAt640x480AreEveryFrameInOrderWithTheHeaderAsSe
   EXPECT_EQ(frames, VideoSamplesPassed(events)) << "every sample passed on is in the file";
   EXPECT_NEAR(ProbeSeconds(file, "", "format=duration"), frames * kFrameSeconds, kFrameTolerance * kFrameSeconds);
   EXPECT_EQ(DecodeAll(file).err, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1)
+      << "only the named file, none under the builder's first name";
 
   const RecordedStripes stripes = ReadRecordedStripes(file, 640, 480);
   EXPECT_EQ(stripes.errors, "");
