@@ -42,6 +42,8 @@ class CaptureFrameworkInspector {
   ComPtr<IFileSinkFilter>& CaptureFileSink() { return f_.m_pCaptureFileSink; }
   ComPtr<IFileSinkFilter2>& StillFileSink() { return f_.m_pStillFileSink; }
   ComPtr<IMediaEvent>& MediaEvent() { return f_.m_pMediaEvent; }
+  ComPtr<IAMCameraControl>& CameraControl() { return f_.m_pCameraControl; }
+  ComPtr<IAMVideoProcAmp>& VideoProcAmp() { return f_.m_pVideoProcAmp; }
   ComPtr<IAMStreamConfig>& CaptureStreamConfig() { return f_.m_pCaptureStreamConfig; }
   ComPtr<IAMStreamConfig>& AudioStreamConfig() { return f_.m_pAudioStreamConfig; }
   ComPtr<IAMStreamConfig>& StreamConfig(StreamType stream) { return f_.StreamConfigOf(stream); }
