@@ -116,11 +116,11 @@ bool RecordingGraph::ConfigureHeader() {
     const char16_t* value;
     DWORD length;  // 0: the terminated string, as the application passes it
   };
-  const Row rows[] = {{u"title", kTitle, 0},
-                      {u"author", kAuthor, 0},
-                      {u"copyright", kCopyright, 0},
-                      {u"description", kDescription, 0},
-                      {u"rating", kRating, 0},
+  const Row rows[] = {{u"title", u"Title of the ASF File", 0},
+                      {u"author", u"Author of the ASF File", 0},
+                      {u"copyright", u"Copyright of the ASF File", 0},
+                      {u"description", u"Description of the ASF File", 0},
+                      {u"rating", u"Rating of the ASF File", 0},
                       {u"WMFSDKVersion", u"8.00.00.4486", 26},
                       {u"WMFSDKNeeded", u"0.0.0.0000", 22}};
   for (const Row& row : rows)

@@ -74,13 +74,6 @@ class RecordingGraph {
   MediaEventLog& Events() { return *events_; }
   IMediaControl* Control() { return control_.Get(); }
 
-  // The header values the graph gives the multiplexer.
-  static constexpr const char16_t* kTitle = u"Title of the ASF File";
-  static constexpr const char16_t* kAuthor = u"Author of the ASF File";
-  static constexpr const char16_t* kCopyright = u"Copyright of the ASF File";
-  static constexpr const char16_t* kDescription = u"Description of the ASF File";
-  static constexpr const char16_t* kRating = u"Rating of the ASF File";
-
  private:
   // Records the first failure; true when hr is a success.
   bool Step(const char* what, HRESULT hr);
