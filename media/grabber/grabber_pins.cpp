@@ -1,5 +1,7 @@
 #include "media/grabber/grabber_pins.h"
 
+#include <algorithm>
+
 #include "media/grabber/grabber_filter.h"
 
 namespace ombrix::media {
@@ -47,6 +49,15 @@ HRESULT GrabberOutputPin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
 
 HRESULT GrabberOutputPin::GetMediaType(int index, MediaType* out) {
   return ProposePassThroughType(grabber_.OppositeOf(*this).ConnectionType(), index, out);
+}
+
+HRESULT GrabberOutputPin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
+  // The pin across from the output is the input.
+  const auto& input = static_cast<const InputPin&>(grabber_.OppositeOf(*this));
+  ALLOCATOR_PROPERTIES upstream{};
+  if (ComPtr<IMemAllocator> allocator = input.Allocator(); allocator && SUCCEEDED(allocator->GetProperties(&upstream)))
+    props.cbBuffer = std::max(props.cbBuffer, upstream.cbBuffer);
+  return OutputPin::DecideBufferSize(props);
 }
 
 }  // namespace ombrix::media

@@ -39,6 +39,9 @@ class GrabberOutputPin final : public OutputPin {
  protected:
   HRESULT CheckMediaType(const AM_MEDIA_TYPE& mt) override;
   HRESULT GetMediaType(int index, MediaType* out) override;
+  // Samples leave in the upstream's buffers, so the pool is sized as the upstream's: a filter
+  // downstream that copies them sizes its own pool from this one.
+  HRESULT DecideBufferSize(ALLOCATOR_PROPERTIES& props) override;
 
  private:
   GrabberFilter& grabber_;
