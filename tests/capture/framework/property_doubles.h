@@ -1,7 +1,7 @@
 // A camera property interface double (IAMCameraControl or IAMVideoProcAmp) whose properties come
 // from a table: range, default, capability flags, current value and mode, and the result of each
-// call. It keeps what it was asked, so a test sees every write in order, and takes a written value
-// and mode as the current ones. An index missing from the table fails every call with
+// call. It keeps what it was asked, so a test sees every write in order, and takes a written mode
+// (and, in manual mode, the value) as the current one. An index missing from the table fails every call with
 // kPropertyUnsupported. Main thread only; reference counted, deleted by its last Release.
 #pragma once
 
@@ -73,7 +73,7 @@ class FakePropertyInterface final : public Face {
     FakeProperty* p = Find(property);
     if (!p) return kPropertyUnsupported;
     if (FAILED(p->setResult)) return p->setResult;
-    p->value = value;
+    if (flags != 1) p->value = value;  // in automatic mode the driver keeps choosing the value
     p->flags = flags;
     return p->setResult;
   }
