@@ -188,7 +188,7 @@ TEST_F(CaptureParametersDialogTest, EveryComboNotificationSelectsTheCurrentItems
 }
 
 TEST_F(CaptureParametersDialogTest, NoCurrentSelectionFailsAndKeepsTheCamera) {
-  RunDialog([this](HWND dialog) {
+  RunDialog([](HWND dialog) {
     HWND combo = Item(dialog, IDC_DRIVER_COMBO);
     ASSERT_TRUE(input::SelectComboItem(combo, 1));
     ASSERT_TRUE(input::Focus(combo));
@@ -213,7 +213,7 @@ TEST_F(CaptureParametersDialogTest, OkCutsThePatternsToTheirBuffers) {
 }
 
 TEST_F(CaptureParametersDialogTest, TheCloseBoxKeepsThePatternsButNotTheChoices) {
-  const INT_PTR result = RunDialog([this](HWND dialog) {
+  const INT_PTR result = RunDialog([](HWND dialog) {
     TypeInto(dialog, IDC_STILL_PATTERN_EDIT, u"shot%d.jpg");
     input::Click(Item(dialog, IDC_VIDEO_RENDERER_CHECK));
     input::SelectComboItem(Item(dialog, IDC_DRIVER_COMBO), 1);
