@@ -1,5 +1,7 @@
 // CCaptureFramework::InsertFilter: takes a connection apart and reconnects it through an
 // intermediate filter with the same media type.
+#include <utility>
+
 #include "capture/capture_framework.h"
 #include "capture/framework/framework_steps.h"
 

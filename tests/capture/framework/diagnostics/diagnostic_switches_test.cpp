@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "tests/capture/framework/capture_framework_inspector.h"
+#include "tests/platform/kernel/test_support.h"
+
 namespace ombrix::capture {
 namespace {
 
@@ -36,6 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchListCase{"UnknownWord", "dump,stil", false, {}},
                       SwitchListCase{"CaseMatters", "Dump", false, {}}),
     [](const ::testing::TestParamInfo<SwitchListCase>& info) { return std::string(info.param.name); });
+
+#if defined(OMBRIX_DIAGNOSTIC_SWITCHES)
+constexpr bool kBuiltForDiagnosticRuns = true;
+#else
+constexpr bool kBuiltForDiagnosticRuns = false;
+#endif
+
+TEST(DiagnosticSwitchEnvironment, OnlyABuildForDiagnosticRunsReadsIt) {
+  kernel::test::EnvGuard list("OMBRIX_DIAGNOSTICS", "dump,capture");
+  CCaptureFramework framework;
+  CaptureFrameworkInspector inspect(framework);
+  EXPECT_EQ(inspect.DumpGraph(), kBuiltForDiagnosticRuns);
+  EXPECT_EQ(inspect.CaptureDiagnostics(), kBuiltForDiagnosticRuns);
+  EXPECT_FALSE(inspect.PreviewDiagnostics());
+  EXPECT_FALSE(inspect.StillDiagnostics());
+}
 
 }  // namespace
 }  // namespace ombrix::capture
