@@ -306,24 +306,20 @@ TEST_P(PropertyDialogTest, ARowOnceUnsupportedStaysOutEvenWhenTheCameraLaterSupp
   EXPECT_EQ(Writes().size(), 14u);  // Default and Cancel for the seven others
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDialogs, PropertyDialogTest, ::testing::Values(kVideoDialog, kCameraDialog),
-                         [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
-
 // A range past 32767: the video dialog packs it into 16-bit halves and cuts positions to 16
-// bits; the camera dialog takes the whole numbers. Both give back the whole saved value.
-struct WideRangeCase {
-  DialogCase dialog;
-  LONG trackbarMax;      // as the trackbar holds it
+// bits; the camera dialog takes the whole numbers.
+struct WideRange {
+  LONG trackbarMax;      // as the trackbar holds 0..40000
   LONG writtenPosition;  // what a drag to 35000 writes
   const char16_t* shownPosition;
-  friend void PrintTo(const WideRangeCase& c, std::ostream* os) { *os << c.dialog.name; }
 };
+WideRange WideRangeOf(CameraPropertySet set) {
+  return set == PROPERTY_VIDPROCAMP ? WideRange{-25536, 0, u"0"} : WideRange{40000, 35000, u"35000"};
+}
 
-class WideRangeTest : public PropertyDialogTest {};
-
-TEST_P(WideRangeTest, TheTrackbarAndTheWritesFollowTheDialogsWidth) {
-  static const WideRangeCase kCases[] = {{kVideoDialog, -25536, 0, u"0"}, {kCameraDialog, 40000, 35000, u"35000"}};
-  const WideRangeCase& c = Dialog().set == PROPERTY_VIDPROCAMP ? kCases[0] : kCases[1];
+// Both give back the whole saved value on Cancel.
+TEST_P(PropertyDialogTest, ARangePast16BitsReachesTheTrackbarAndTheCameraAsWideAsTheDialogTakesIt) {
+  const WideRange c = WideRangeOf(Dialog().set);
   Properties()[Index(0)] = FakeProperty{0, 40000, 20000, 2, 30000, 2};
   EXPECT_TRUE(Run({[&](HWND dialog) {
     HWND trackbar = GetDlgItem(dialog, Row(0).trackbarId);
@@ -337,7 +333,7 @@ TEST_P(WideRangeTest, TheTrackbarAndTheWritesFollowTheDialogsWidth) {
   EXPECT_EQ(WritesOf(0), (PropertyCalls{moved, moved, moved, Write(0, 30000, 2)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDialogs, WideRangeTest, ::testing::Values(kVideoDialog, kCameraDialog),
+INSTANTIATE_TEST_SUITE_P(BothDialogs, PropertyDialogTest, ::testing::Values(kVideoDialog, kCameraDialog),
                          [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
