@@ -1,7 +1,6 @@
 #include "app/capability_info.h"
 
 #include "capture/capture_framework.h"
-#include "capture/media_type_helpers.h"
 #include "platform/win/format.h"
 
 namespace {
@@ -28,13 +27,11 @@ const WCHAR* LabelOf(const GUID& subtype) {
 }  // namespace
 
 HRESULT GetCapabilityInfo(StreamType stream, CapabilityInfo* info, DWORD index) {
-  AM_MEDIA_TYPE* raw = nullptr;
-  BYTE caps[kCapsBytes];
-  const HRESULT hr = g_CaptureFramework.GetStreamCaps(stream, static_cast<int>(index), &raw, caps);
-  const MediaTypePtr mt(raw);
+  MediaTypePtr mt;
+  const HRESULT hr = ombrix::app::ReadStreamCapability(stream, index, mt);
   if (FAILED(hr)) return hr;
-  if (!mt || !mt->pbFormat || mt->cbFormat < sizeof(VIDEOINFOHEADER)) return E_FAIL;
-  const auto* header = reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
+  const VIDEOINFOHEADER* header = ombrix::app::VideoHeaderOf(mt.get());
+  if (!header) return E_FAIL;
   info->nIndex = index;
   info->lWidth = header->bmiHeader.biWidth;
   info->lHeight = header->bmiHeader.biHeight;
@@ -44,6 +41,19 @@ HRESULT GetCapabilityInfo(StreamType stream, CapabilityInfo* info, DWORD index) 
 }
 
 namespace ombrix::app {
+
+HRESULT ReadStreamCapability(StreamType stream, DWORD index, MediaTypePtr& out) {
+  AM_MEDIA_TYPE* raw = nullptr;
+  BYTE caps[kCapsBytes];
+  const HRESULT hr = g_CaptureFramework.GetStreamCaps(stream, static_cast<int>(index), &raw, caps);
+  out.reset(raw);
+  return hr;
+}
+
+const VIDEOINFOHEADER* VideoHeaderOf(const AM_MEDIA_TYPE* mt) {
+  if (!mt || !mt->pbFormat || mt->cbFormat < sizeof(VIDEOINFOHEADER)) return nullptr;
+  return reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
+}
 
 int FramesPerSecond(REFERENCE_TIME avgTimePerFrame) {
   if (avgTimePerFrame <= 0) return 0;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "capture/media_type_helpers.h"
 #include "capture/stream_type.h"
 #include "media/base/media_types.h"
 
@@ -22,6 +23,12 @@ struct CapabilityInfo {
 HRESULT GetCapabilityInfo(StreamType stream, CapabilityInfo* info, DWORD index);
 
 namespace ombrix::app {
+
+// Capability index of the stream into out (null when the framework gave none), read with the
+// 128-byte capability buffer the pins fill. The framework's result.
+HRESULT ReadStreamCapability(StreamType stream, DWORD index, MediaTypePtr& out);
+// The video header of a format, or null when the format carries none.
+const VIDEOINFOHEADER* VideoHeaderOf(const AM_MEDIA_TYPE* mt);
 
 // Whole frames a second, from whole milliseconds per frame: 33.3 ms reads 30, 66.7 ms 15 and
 // 16.7 ms 62. A frame time under 1 ms is counted in 100-ns units instead; none at all reads 0.

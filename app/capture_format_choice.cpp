@@ -1,6 +1,7 @@
 #include "app/capture_format_choice.h"
 
 #include "app/app_globals.h"
+#include "app/capability_info.h"
 #include "platform/kernel/debug_output.h"
 
 MediaTypePtr g_pCaptureMediaType;
@@ -8,7 +9,7 @@ MediaTypePtr g_pStillMediaType;
 
 namespace {
 
-constexpr size_t kCapsBytes = 128;
+using ombrix::app::ReadStreamCapability;
 
 // What a target stream's choice goes into.
 struct FormatTarget {
@@ -28,17 +29,9 @@ const FormatTarget* TargetOf(StreamType stream) {
   return nullptr;
 }
 
-HRESULT ReadCapability(StreamType stream, DWORD index, MediaTypePtr& out) {
-  AM_MEDIA_TYPE* raw = nullptr;
-  BYTE caps[kCapsBytes];
-  const HRESULT hr = g_CaptureFramework.GetStreamCaps(stream, static_cast<int>(index), &raw, caps);
-  out.reset(raw);
-  return hr;
-}
-
 const BITMAPINFOHEADER* BitmapOf(const MediaTypePtr& mt) {
-  if (!mt || !mt->pbFormat || mt->cbFormat < sizeof(VIDEOINFOHEADER)) return nullptr;
-  return &reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat)->bmiHeader;
+  const VIDEOINFOHEADER* header = ombrix::app::VideoHeaderOf(mt.get());
+  return header ? &header->bmiHeader : nullptr;
 }
 
 bool SameSize(const BITMAPINFOHEADER& a, const BITMAPINFOHEADER& b) {
@@ -49,7 +42,7 @@ bool SameSize(const BITMAPINFOHEADER& a, const BITMAPINFOHEADER& b) {
 MediaTypePtr FindSameSize(const FormatTarget& target, const BITMAPINFOHEADER& wanted) {
   for (DWORD i = 0; i < *target.capabilityCount; ++i) {
     MediaTypePtr candidate;
-    if (FAILED(ReadCapability(target.stream, i, candidate))) continue;
+    if (FAILED(ReadStreamCapability(target.stream, i, candidate))) continue;
     const BITMAPINFOHEADER* bitmap = BitmapOf(candidate);
     if (!bitmap || !SameSize(*bitmap, wanted)) continue;
     NKDbgPrintfW(target.foundFormat, bitmap->biWidth, bitmap->biHeight);
@@ -61,18 +54,18 @@ MediaTypePtr FindSameSize(const FormatTarget& target, const BITMAPINFOHEADER& wa
 }  // namespace
 
 HRESULT SelectMatchingFormat(StreamType target, DWORD index, StreamType source) {
-  const FormatTarget* chosen = TargetOf(target);
-  if (!chosen) return E_INVALIDARG;
+  const FormatTarget* slot = TargetOf(target);
+  if (!slot) return E_INVALIDARG;
   MediaTypePtr sourceType;
-  const HRESULT hr = ReadCapability(source, index, sourceType);
+  const HRESULT hr = ReadStreamCapability(source, index, sourceType);
   if (FAILED(hr)) return hr;
 
   if (target == source) {
-    *chosen->chosen = std::move(sourceType);
+    *slot->chosen = std::move(sourceType);
   } else if (const BITMAPINFOHEADER* wanted = BitmapOf(sourceType)) {
-    *chosen->chosen = FindSameSize(*chosen, *wanted);
+    *slot->chosen = FindSameSize(*slot, *wanted);
   } else {
-    chosen->chosen->reset();
+    slot->chosen->reset();
   }
   return hr;
 }
