@@ -160,7 +160,8 @@ class CCaptureFramework {
   // and that failure returned. Otherwise CAPTURE_E_FILE_WRITE, CAPTURE_E_DOWNSTREAM or
   // CAPTURE_E_FRAMES_DROPPED (capture/capture_results.h, in this precedence) when the buffering
   // statistics report one since the last StopGraph, else S_OK; the streams stay open either way.
-  // Without any capture filter nothing is touched.
+  // Without any capture filter nothing is touched; capture filters without the capture graph
+  // builder (a graph whose building failed) give the core-components message and E_FAIL.
   HRESULT StartVideoCapture();
   // Ends a recording's bookkeeping: moves the video file number on. S_FALSE, as no verifier is
   // installed; the name (null: the current file) is not read.

@@ -1,5 +1,6 @@
 // CCaptureFramework: opening the capture streams of the running graph into the ASF file, and the
 // bookkeeping that ends a recording.
+#include <optional>
 #include <span>
 
 #include "capture/capture_framework.h"
@@ -43,36 +44,34 @@ struct CapturePlan {
 constexpr const WCHAR* kVideoFailure = u"CCaptureFramework: Failed to start the video capture.";
 constexpr const WCHAR* kAudioFailure = u"CCaptureFramework: Failed to start the audio capture.";
 
-// Null when there is no capture filter at all.
-const CapturePlan* ChoosePlan(IBaseFilter* video, IBaseFilter* audio, bool simultaneous, CapturePlan& plan) {
+// None when there is no capture filter at all.
+std::optional<CapturePlan> ChoosePlan(IBaseFilter* video, IBaseFilter* audio, bool simultaneous) {
   const StreamOpening videoOpening{&MEDIATYPE_Video, video, kVideoStartCookie, kVideoStopCookie, kVideoFailure};
   const StreamOpening audioOpening{&MEDIATYPE_Audio, audio, kAudioStartCookie, kAudioStopCookie, kAudioFailure};
   if (video && audio && simultaneous) {
     // One request for both streams: each of them sends its own started event with the one cookie.
-    plan = {{{nullptr, nullptr, kVideoStartCookie, kVideoStopCookie,
-              u"CCaptureFramework: Failed to start stream capture."}},
-            1,
-            {StartedWith(kVideoStartCookie), StartedWith(kVideoStartCookie)},
-            2};
-  } else if (video && audio) {
-    plan = {{audioOpening, videoOpening}, 2, {StartedWith(kVideoStartCookie), StartedWith(kAudioStartCookie)}, 2};
-  } else if (video) {
-    plan = {{videoOpening}, 1, {StartedWith(kVideoStartCookie)}, 1};
-  } else if (audio) {
-    plan = {{audioOpening}, 1, {StartedWith(kAudioStartCookie)}, 1};
-  } else {
-    return nullptr;
+    const StreamOpening all{nullptr, nullptr, kVideoStartCookie, kVideoStopCookie,
+                            u"CCaptureFramework: Failed to start stream capture."};
+    return CapturePlan{{all}, 1, {StartedWith(kVideoStartCookie), StartedWith(kVideoStartCookie)}, 2};
   }
-  return &plan;
+  if (video && audio)
+    return CapturePlan{{audioOpening, videoOpening}, 2, {StartedWith(kVideoStartCookie), StartedWith(kAudioStartCookie)}, 2};
+  if (video) return CapturePlan{{videoOpening}, 1, {StartedWith(kVideoStartCookie)}, 1};
+  if (audio) return CapturePlan{{audioOpening}, 1, {StartedWith(kAudioStartCookie)}, 1};
+  return std::nullopt;
 }
 
 }  // namespace
 
 HRESULT CCaptureFramework::StartVideoCapture() {
-  CapturePlan storage{};
-  const CapturePlan* plan =
-      ChoosePlan(m_pVideoCapture.Get(), m_pAudioCapture.Get(), m_dwSimultaneousControl != 0, storage);
+  const std::optional<CapturePlan> plan =
+      ChoosePlan(m_pVideoCapture.Get(), m_pAudioCapture.Get(), m_dwSimultaneousControl != 0);
   if (!plan) return BufferingFailureOr(S_OK);
+  // A graph whose building stopped half-way may hold capture filters without the builder.
+  if (!m_pCaptureGraphBuilder) {
+    DebugLine(u"CCaptureFramework: Core components needed for StartVideoCapture unavailable.");
+    return E_FAIL;
+  }
 
   // Cleared before the streams open, so a started event that comes before the wait still counts.
   if (FAILED(m_EventRecorder.ClearEvents())) DebugLine(u"CCaptureFramework: Failed to cleanout media events.");

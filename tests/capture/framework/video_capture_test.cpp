@@ -130,6 +130,15 @@ TEST_F(StartVideoCaptureTest, ARefusedOpenStopsThereAndRestartsTheGraph) {
   }
 }
 
+// A graph whose building failed at the builder keeps the camera it had made.
+TEST_F(StartVideoCaptureTest, CaptureFiltersWithoutTheBuilderAreRefused) {
+  capture.world.FailCreation(CLSID_CaptureGraphBuilder);
+  ASSERT_FALSE(capture.Build(DEFAULT_COMPONENT_FLAGS));
+  ASSERT_TRUE(capture.inspect.VideoCapture());
+  EXPECT_EQ(framework.StartVideoCapture(), E_FAIL);
+  EXPECT_EQ(capture.output.Texts(), Texts{u"CCaptureFramework: Core components needed for StartVideoCapture unavailable.\r\n"});
+}
+
 // Without capture filters nothing is opened or awaited; only the statistics speak.
 TEST_F(StartVideoCaptureTest, StickyBufferingFailuresTakePrecedenceInOrder) {
   ASSERT_TRUE(capture.Build(DEFAULT_COMPONENT_FLAGS));
