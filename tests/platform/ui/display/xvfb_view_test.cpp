@@ -15,6 +15,7 @@
 #include "platform/ui/fltk/fltk_view.h"
 #include "platform/ui/ui.h"
 #include "platform/win/wstring.h"
+#include "tests/platform/ui/display/x_tools.h"
 
 namespace ombrix::ui::fltk {
 namespace {
@@ -132,37 +133,8 @@ std::shared_ptr<const Frame> SolidFrame(std::uint8_t r, std::uint8_t g, std::uin
   return frame;
 }
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-// One X screenshot of the whole screen as RGB bytes (also kept as a PNG in the build folder).
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-
-  static Screenshot Take(const std::string& name) {
-    const std::string png = std::string(OMBRIX_SHOT_DIR) + "/" + name + ".png";
-    std::system(("import -window root " + png).c_str());
-    Screenshot shot;
-    const std::string size = Run("/usr/bin/identify -format '%w %h' " + png);
-    std::sscanf(size.c_str(), "%d %d", &shot.width, &shot.height);
-    shot.rgb = Run("/usr/bin/convert " + png + " -depth 8 rgb:-");
-    return shot;
-  }
-  bool Valid() const { return width > 0 && rgb.size() == static_cast<size_t>(width) * height * 3; }
-  const unsigned char* At(int x, int y) const {
-    return reinterpret_cast<const unsigned char*>(rgb.data()) + (static_cast<size_t>(y) * width + x) * 3;
-  }
-};
+using xtools::Run;
+using xtools::Screenshot;
 
 // Pixel statistics of a screen rectangle.
 struct Region {
@@ -331,7 +303,7 @@ TEST_F(FltkViewOnX, DrawsTheMainWindowAndEveryKindOfControl) {
   CheckDlgButton(dialog_, kFileMux, BST_UNCHECKED);
   CheckDlgButton(dialog_, kIntelliconnect, BST_UNCHECKED);
   // A click on the main window raises it over the dialog: put the dialog back on top.
-  fltk::Run(std::string("xdotool search --name '^") + kDialogTitle + "$' windowraise");
+  xtools::Run(std::string("xdotool search --name '^") + kDialogTitle + "$' windowraise");
   struct Expectation {
     const char* what;
     HWND (*control)();
