@@ -327,7 +327,11 @@ TEST_F(RemoteWindowedTest, AnUnsafeFolderLeavesTheProgramRunningWithoutAnEndpoin
   EXPECT_FALSE(std::filesystem::exists(SocketOf(unserved.Pid())));
   kill(unserved.Pid(), SIGTERM);
   unserved.Finish(kTimeout);
-  EXPECT_EQ(unserved.Err(), "ombrix: remote endpoint not opened: " + folder.string() + " is open to other users\n");
+  // Headless, the program also says once how to end it: that line is the view's, not the endpoint's.
+  std::string err = unserved.Err();
+  const std::string headless = "ombrix: running headless";
+  if (const size_t at = err.find(headless); at != std::string::npos) err.erase(at, err.find('\n', at) + 1 - at);
+  EXPECT_EQ(err, "ombrix: remote endpoint not opened: " + folder.string() + " is open to other users\n");
 }
 
 // postmsg's names must be the core's numbers.
