@@ -208,12 +208,7 @@ HRESULT OutputPin::Deliver(IMediaSample* sample) {
     input = input_;
   }
   if (!input) return VFW_E_NOT_CONNECTED;
-  if (StreamControlled()) {
-    REFERENCE_TIME start = 0;
-    REFERENCE_TIME stop = 0;
-    if (FAILED(sample->GetTime(&start, &stop))) Filter().StreamTime(&start);
-    if (!PassesStreamControl(start)) return VFW_S_STREAM_OFF;
-  }
+  if (StreamControlled() && !PassesStreamControl(sample)) return VFW_S_STREAM_OFF;
   return input->Receive(sample);
 }
 
@@ -239,13 +234,18 @@ HRESULT OutputPin::DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, 
 
 // Stream control.
 
-bool OutputPin::PassesStreamControl(REFERENCE_TIME t) {
+bool OutputPin::PassesStreamControl(IMediaSample* sample) {
+  REFERENCE_TIME start = 0;
+  REFERENCE_TIME stop = 0;
+  if (FAILED(sample->GetTime(&start, &stop))) Filter().StreamTime(&start);
   StreamControlState::Decision decision;
   {
     std::lock_guard lock(stream_mutex_);
-    decision = stream_.Check(t);
+    decision = stream_.Check(start);
   }
   for (const StreamControlEvent& event : decision.events) SendStreamControlEvent(event);
+  // Only ever set here: a discontinuity from upstream passes on as it came.
+  if (decision.reopens) sample->SetDiscontinuity(TRUE);
   return decision.flows;
 }
 

@@ -2,7 +2,8 @@
 // the allocator), hands out delivery buffers, delivers samples and stream notifications
 // downstream, tells its pin category through IKsPropertySet (AMPROPSETID_Pin /
 // AMPROPERTY_PIN_CATEGORY), and, when made with stream control, answers IAMStreamControl and lets
-// a sample through only when its stream time is inside the requested window.
+// a sample through only when its stream time is inside the requested window, marking the first
+// sample after the pin was off (or the first of a run) as a discontinuity.
 //
 // A subclass overrides CheckMediaType, GetMediaType and DecideBufferSize, and may set a preferred
 // type (what IAMStreamConfig::SetFormat chose), tried first at Connect.
@@ -104,8 +105,9 @@ class OutputPin : public BasePin, public IKsPropertySet, public IAMStreamControl
   HRESULT TryTypesOf(IEnumMediaTypes* types, IPin* receivePin, const AM_MEDIA_TYPE* pattern);
   HRESULT DecideAllocator(IMemInputPin* input, ComPtr<IMemAllocator>* chosen);
   bool StreamControlled() const { return options_.streamControl == OutputPinOptions::StreamControl::On; }
-  // Whether a sample at stream time t goes out; sends the stream-control events it settles.
-  bool PassesStreamControl(REFERENCE_TIME t);
+  // Whether the sample goes out; marks it when it reopens the stream and sends the
+  // stream-control events the decision settles.
+  bool PassesStreamControl(IMediaSample* sample);
   void SendStreamControlEvent(const std::optional<StreamControlEvent>& event);
 
   const OutputPinOptions options_;

@@ -35,6 +35,7 @@ StreamControlState::Decision StreamControlState::Check(REFERENCE_TIME t) {
   if (past_stop && !decision.flows) {
     if (auto stopped = TakeOwedStop()) decision.events.push_back(*stopped);
   }
+  decision.reopens = decision.flows && !flowing_;
   flowing_ = running_ && decision.flows;
   return decision;
 }

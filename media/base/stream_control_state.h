@@ -8,6 +8,9 @@
 // sample flows. A stop request owes one STOPPED: when the first sample at or after the stop time
 // arrives, or at once while the pin is not flowing (the filter is not running, or the last sample
 // seen since Run did not flow, or none came yet). Cancelling requests owe nothing.
+// The first sample to flow after the pin let nothing through (a start after a stop, or the first
+// of a run) reopens the stream: the pin marks it a discontinuity, so downstream can tell a
+// paused stretch from samples that follow on.
 // Lifetime: a member of its pin. Threads: none of its own; the pin serialises every call with its
 // stream-control lock and sends the returned events after unlocking.
 #pragma once
@@ -29,6 +32,7 @@ class StreamControlState {
  public:
   struct Decision {
     bool flows = true;
+    bool reopens = false;  // flows, and the last sample checked while running did not
     std::vector<StreamControlEvent> events;  // to send before the sample is delivered
   };
 

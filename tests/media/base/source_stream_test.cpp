@@ -195,6 +195,44 @@ TEST_F(SourceStreamTest, StreamControlStartsAndStopsTheFlowWithOneEventEach) {
   }
 }
 
+// Downstream tells a pause from samples that follow on by the discontinuity flag.
+TEST_F(SourceStreamTest, TheFirstSampleOfEachStartIsADiscontinuity) {
+  Build();
+  REFERENCE_TIME zero = 0;
+  REFERENCE_TIME never = MAXLONGLONG;
+  auto open = [&](DWORD cookie) {
+    Control()->StartAt(&zero, cookie);
+    Control()->StopAt(&never, FALSE, cookie + 1);
+  };
+  Control()->StartAt(nullptr, 0);
+  Control()->StopAt(nullptr, FALSE, 0);
+  RunAll(kStart);
+  ReleaseFrame(1);  // frames 0 and 1 held back
+  ASSERT_TRUE(clock_->WaitForPendingAdvise());
+  open(1);
+  ReleaseFrame(2);
+  ReleaseFrame(3);
+  ASSERT_TRUE(sink_->WaitForSamples(2));
+  Control()->StopAt(nullptr, FALSE, 3);
+  ReleaseFrame(4);  // held back
+  ASSERT_TRUE(clock_->WaitForPendingAdvise());
+  open(4);
+  ReleaseFrame(5);
+  ReleaseFrame(6);
+  ASSERT_TRUE(sink_->WaitForSamples(4));
+
+  const std::vector<testing::ReceivedSample> got = sink_->Received();
+  ASSERT_EQ(got.size(), 4u);
+  const struct {
+    REFERENCE_TIME start;
+    bool discontinuity;
+  } expected[] = {{2 * F, true}, {3 * F, false}, {5 * F, true}, {6 * F, false}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(got[i].start, expected[i].start) << i;
+    EXPECT_EQ(got[i].discontinuity, expected[i].discontinuity) << i;
+  }
+}
+
 TEST_F(SourceStreamTest, StopRequestWhilePausedIsAnsweredAtOnce) {
   Build();
   RunAll(kStart);

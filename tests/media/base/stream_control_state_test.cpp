@@ -138,6 +138,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {Op::Sample, 2 * F, 0, false, {Stopped(4)}}}}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
+// A stretch of samples begins at the first of a run and at the first after the pin was off,
+// whether a stop, a future start or a pause of the filter closed it.
+TEST(StreamControlReopening, MarksOnlyTheFirstSampleOfEachStretch) {
+  StreamControlState state;
+  REFERENCE_TIME zero = 0;
+  REFERENCE_TIME later = 5 * F;
+  const REFERENCE_TIME never = MAXLONGLONG;
+  auto reopens = [&](REFERENCE_TIME t) { return state.Check(t).reopens; };
+  state.SetRunning(true);
+  EXPECT_TRUE(reopens(0)) << "the first sample of a run";
+  EXPECT_FALSE(reopens(F));
+  state.StopAt(nullptr, FALSE, 1);
+  EXPECT_FALSE(reopens(2 * F)) << "held back";
+  state.StartAt(&zero, 2);
+  state.StopAt(&never, FALSE, 3);
+  EXPECT_TRUE(reopens(3 * F)) << "after a stop";
+  EXPECT_FALSE(reopens(4 * F));
+  state.StartAt(&zero, 4);
+  EXPECT_FALSE(reopens(4 * F)) << "a start while flowing goes on";
+  state.StopAt(&later, FALSE, 5);
+  EXPECT_FALSE(reopens(5 * F)) << "held back";
+  state.SetRunning(false);
+  state.StartAt(&zero, 6);
+  state.StopAt(&never, FALSE, 7);
+  state.SetRunning(true);
+  EXPECT_TRUE(reopens(6 * F)) << "after a pause of the filter";
+  EXPECT_FALSE(reopens(7 * F));
+}
+
 TEST(StreamControlInfo, ReportsTheRequests) {
   StreamControlState state;
   AM_STREAM_INFO info{};

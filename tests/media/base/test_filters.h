@@ -106,6 +106,7 @@ struct ReceivedSample {
   REFERENCE_TIME stop;
   LONGLONG mediaStart;
   LONGLONG frameIndex;  // what TestSource wrote into the buffer
+  bool discontinuity;
 };
 
 class TestSink final : public BaseFilter {
@@ -173,6 +174,7 @@ class TestSink final : public BaseFilter {
     sample->GetMediaTime(&record.mediaStart, &mediaStop);
     record.start = start;
     record.stop = stop;
+    record.discontinuity = sample->IsDiscontinuity() == S_OK;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     std::memcpy(&record.frameIndex, data, sizeof(record.frameIndex));
