@@ -18,16 +18,11 @@ constexpr StockColour kStockColours[] = {
     {BLACK_BRUSH, FL_BLACK},
 };
 
-constexpr int kClassNameCapacity = 256;
-
 }  // namespace
 
 Fl_Color ClassBackground(HWND hwnd, Fl_Color fallback) {
-  WCHAR className[kClassNameCapacity] = {};
-  if (GetClassNameW(hwnd, className, kClassNameCapacity) <= 0) return fallback;
   WNDCLASSW wc{};
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
-  if (!GetClassInfoW(instance, className, &wc) || wc.hbrBackground == nullptr) return fallback;
+  if (!ReadWindowClass(hwnd, &wc) || wc.hbrBackground == nullptr) return fallback;
   for (const StockColour& stock : kStockColours) {
     if (reinterpret_cast<HGDIOBJ>(wc.hbrBackground) == GetStockObject(stock.brush)) return stock.colour;
   }

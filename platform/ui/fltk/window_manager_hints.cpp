@@ -14,14 +14,9 @@
 namespace ombrix::ui::fltk {
 namespace {
 
-constexpr int kClassNameCapacity = 256;
-
 HICON ClassIcon(HWND hwnd) {
-  WCHAR className[kClassNameCapacity] = {};
-  if (GetClassNameW(hwnd, className, kClassNameCapacity) <= 0) return nullptr;
   WNDCLASSW wc{};
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
-  return GetClassInfoW(instance, className, &wc) ? wc.hIcon : nullptr;
+  return ReadWindowClass(hwnd, &wc) ? wc.hIcon : nullptr;
 }
 
 // 0xAARRGGBB pixels as FLTK's RGBA bytes.

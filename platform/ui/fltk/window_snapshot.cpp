@@ -56,6 +56,13 @@ WindowSnapshot ReadWindowSnapshot(HWND hwnd, POINT origin) {
   return state;
 }
 
+bool ReadWindowClass(HWND hwnd, WNDCLASSW* out) {
+  WCHAR className[kClassNameCapacity] = {};
+  if (GetClassNameW(hwnd, className, kClassNameCapacity) <= 0) return false;
+  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
+  return GetClassInfoW(instance, className, out) != FALSE;
+}
+
 bool IsTopLevel(HWND hwnd) { return (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & WS_CHILD) == 0; }
 
 HWND TopLevelOf(HWND hwnd) {

@@ -31,6 +31,9 @@ std::u16string ReadWindowText(HWND hwnd);
 std::u16string ReadComboItem(HWND combo, int index);
 std::u16string ReadMenuText(HMENU menu, int position);
 
+// The registration of the window's class (its icon, its background brush); false when unknown.
+bool ReadWindowClass(HWND hwnd, WNDCLASSW* out);
+
 // A window without WS_CHILD; the top-level window a child belongs to.
 bool IsTopLevel(HWND hwnd);
 HWND TopLevelOf(HWND hwnd);

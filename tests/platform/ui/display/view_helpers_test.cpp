@@ -8,6 +8,7 @@
 #include "platform/ui/fltk/key_map.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_kind.h"
+#include "platform/ui/fltk/window_manager_hints.h"
 #include "platform/ui/ui.h"
 
 namespace ombrix::ui::fltk {
@@ -163,6 +164,37 @@ TEST(FrameMailbox, KeepsTheNewestFramePerWindowAndAsksForOneWakePerBatch) {
   EXPECT_EQ(first.use_count(), 2);  // here and in the batch: the one it replaced for `a` is released
   EXPECT_TRUE(mailbox.TakeAll().empty());
   EXPECT_TRUE(mailbox.Post(a, first));
+}
+
+TEST(FirstPlacement, DialogsCentreOverTheirOwnerOrTheScreenAndStayOnIt) {
+  const Area screen{0, 0, 1024, 768};
+  struct Case {
+    const char* what;
+    TopLevelKind kind;
+    std::optional<Area> owner;
+    int width, height;
+    std::optional<Area> placed;
+  };
+  const Case cases[] = {
+      {"an ordinary window is the window manager's to place", TopLevelKind::Normal, Area{100, 100, 400, 300}, 200, 100,
+       std::nullopt},
+      {"over the owner", TopLevelKind::Dialog, Area{100, 100, 400, 300}, 200, 100, Area{200, 200, 200, 100}},
+      {"on the screen without one", TopLevelKind::Dialog, std::nullopt, 224, 68, Area{400, 350, 224, 68}},
+      {"kept on the screen near its left top", TopLevelKind::Dialog, Area{-300, -50, 200, 100}, 400, 300,
+       Area{0, 0, 400, 300}},
+      {"kept on the screen near its right bottom", TopLevelKind::Dialog, Area{900, 700, 200, 100}, 300, 200,
+       Area{724, 568, 300, 200}},
+      {"larger than the screen: its left top on it", TopLevelKind::Dialog, std::nullopt, 1200, 900,
+       Area{0, 0, 1200, 900}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Area> placed = FirstPlacement(c.kind, c.owner, screen, c.width, c.height);
+    ASSERT_EQ(placed.has_value(), c.placed.has_value());
+    if (!placed) continue;
+    EXPECT_EQ((std::vector<int>{placed->x, placed->y, placed->w, placed->h}),
+              (std::vector<int>{c.placed->x, c.placed->y, c.placed->w, c.placed->h}));
+  }
 }
 
 }  // namespace
