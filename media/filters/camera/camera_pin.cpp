@@ -52,13 +52,13 @@ void* CameraPin::FindInterface(REFIID riid) {
 
 HRESULT CameraPin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
   if (!MatchCapability(List(), mt)) return VFW_E_TYPE_NOT_ACCEPTED;
-  const MediaType chosen = PreferredType();
+  const MediaType chosen = ChosenType();
   if (chosen.IsSet() && !MatchesPartialType(mt, chosen.Get())) return VFW_E_TYPE_NOT_ACCEPTED;
   return S_OK;
 }
 
 HRESULT CameraPin::GetMediaType(int index, MediaType* out) {
-  MediaType chosen = PreferredType();
+  MediaType chosen = ChosenType();
   if (chosen.IsSet()) return index == 0 ? out->Set(chosen.Get()) : S_FALSE;
   const auto capabilities = Capabilities(List());
   if (index < 0 || static_cast<size_t>(index) >= capabilities.size()) return S_FALSE;
@@ -76,10 +76,16 @@ VideoCapability CameraPin::CurrentFormat() const {
   const MediaType connection = ConnectionType();
   if (connection.IsSet())
     if (auto format = MatchCapability(List(), connection.Get())) return *format;
-  const MediaType chosen = PreferredType();
+  const MediaType chosen = ChosenType();
   if (chosen.IsSet())
     if (auto format = MatchCapability(List(), chosen.Get())) return *format;
   return Capabilities(List()).front();
+}
+
+MediaType CameraPin::ChosenType() const {
+  MediaType chosen = PreferredType();
+  if (!chosen.IsSet() && formatLeader_) chosen = formatLeader_->PreferredType();
+  return chosen;
 }
 
 HRESULT CameraPin::SetFormat(AM_MEDIA_TYPE* mt) {
@@ -101,7 +107,7 @@ HRESULT CameraPin::SetFormat(AM_MEDIA_TYPE* mt) {
 HRESULT CameraPin::GetFormat(AM_MEDIA_TYPE** mt) {
   if (!mt) return E_POINTER;
   MediaType current = ConnectionType();
-  if (!current.IsSet()) current = PreferredType();
+  if (!current.IsSet()) current = ChosenType();
   if (!current.IsSet()) {
     HRESULT hr = MediaTypeOf(Capabilities(List()).front(), &current);
     if (FAILED(hr)) return hr;

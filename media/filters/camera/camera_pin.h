@@ -8,7 +8,8 @@
 // trigger, lit by the flash.
 // Formats: IAMStreamConfig offers the pin's capabilities; SetFormat on an unconnected pin chooses
 // the only type the next connection may use; GetFormat gives the connection's type, else the
-// chosen one, else the first capability.
+// chosen one, else the first capability. A pin may follow another's choice while it has none of
+// its own: the preview shows what the capture pin was set to, as one sensor feeds both.
 //
 // Lifetime: owned by the filter (made at Load). Threads: IAMStreamConfig and TriggerStill from
 // any thread; FillSample and OnFrameDropped on the pin's streaming thread.
@@ -54,6 +55,9 @@ class CameraPin final : public SourceStream, public IAMStreamConfig {
   LONG DeliveredSinceStart() const { return static_cast<LONG>(FramesDelivered() - deliveredAtStart_.load()); }
   // The format in use: the connection's, else the chosen one, else the first capability.
   VideoCapability CurrentFormat() const;
+  // Without a format of its own, this pin takes leader's chosen one. leader must outlive the pin;
+  // call before the pin is shared with other threads.
+  void FollowFormatOf(const CameraPin& leader) { formatLeader_ = &leader; }
 
   HRESULT Active() override;
 
@@ -67,10 +71,13 @@ class CameraPin final : public SourceStream, public IAMStreamConfig {
 
  private:
   bool TakePendingStill();
+  // This pin's chosen type, else its leader's; unset when neither chose.
+  MediaType ChosenType() const;
 
   const CameraPinRole role_;
   SharedFrames& frames_;
   DroppedFrames* const dropped_;
+  const CameraPin* formatLeader_ = nullptr;
   std::optional<VideoCapability> streaming_;  // the connection's format while active
   std::atomic<int> pendingStills_{0};
   std::atomic<LONGLONG> deliveredAtStart_{0};

@@ -67,6 +67,7 @@ HRESULT NullCameraFilter::Load(IPropertyBag* bag, IErrorLog* log) {
   pins_.preview = &AddPin(std::make_unique<CameraPin>(*this, CameraPinRole::Preview, *frames_, nullptr));
   pins_.capture = &AddPin(std::make_unique<CameraPin>(*this, CameraPinRole::Capture, *frames_, &dropped_));
   pins_.still = &AddPin(std::make_unique<CameraPin>(*this, CameraPinRole::Still, *frames_, nullptr));
+  pins_.preview->FollowFormatOf(*pins_.capture);
   return S_OK;
 }
 

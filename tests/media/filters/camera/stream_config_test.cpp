@@ -137,8 +137,8 @@ TEST_F(StreamConfig, AFormatSetBeforeConnectingIsUsedByTheConnection) {
   ASSERT_EQ(S_OK, captureConfig->SetFormat(small.get()));
   ASSERT_EQ(S_OK, stillConfig->SetFormat(wide.get()));
   EXPECT_EQ(ListedOf(*CurrentFormat(captureConfig.Get())), (Listed{176, 144, 666666}));
-  EXPECT_EQ(ListedOf(*CurrentFormat(ConfigOf(PreviewPin().Get()).Get())), (Listed{640, 480, 333333}))
-      << "the preview format is its own";
+  EXPECT_EQ(ListedOf(*CurrentFormat(ConfigOf(PreviewPin().Get()).Get())), (Listed{176, 144, 666666}))
+      << "without a format of its own the preview shows what capture was set to";
 
   Connect();
   AM_MEDIA_TYPE connection{};
@@ -149,6 +149,18 @@ TEST_F(StreamConfig, AFormatSetBeforeConnectingIsUsedByTheConnection) {
   EXPECT_EQ(ListedOf(connection), (Listed{1280, 720, 333333}));
   FreeMediaType(connection);
   EXPECT_EQ(ListedOf(*CurrentFormat(captureConfig.Get())), (Listed{176, 144, 666666}));
+}
+
+TEST_F(StreamConfig, APreviewFormatOfItsOwnWinsOverTheCaptureChoice) {
+  auto captureConfig = ConfigOf(CapturePin().Get());
+  auto previewConfig = ConfigOf(PreviewPin().Get());
+  MediaTypeRecord small = CapsAt(captureConfig.Get(), 1);  // 320x240
+  MediaTypeRecord tiny = CapsAt(previewConfig.Get(), 3);   // 176x144
+  ASSERT_EQ(S_OK, previewConfig->SetFormat(tiny.get()));
+  ASSERT_EQ(S_OK, captureConfig->SetFormat(small.get()));
+  EXPECT_EQ(ListedOf(*CurrentFormat(previewConfig.Get())), (Listed{176, 144, 333333}));
+  ASSERT_EQ(S_OK, previewConfig->SetFormat(nullptr));
+  EXPECT_EQ(ListedOf(*CurrentFormat(previewConfig.Get())), (Listed{320, 240, 333333})) << "back to following";
 }
 
 TEST_F(StreamConfig, RefusesTypesThatAreNoCapabilityAndKeepsTheOldOne) {

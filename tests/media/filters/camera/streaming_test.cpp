@@ -47,6 +47,12 @@ TEST_F(Streaming, PinsAtOtherSizesAndRatesStreamSideBySide) {
   ASSERT_EQ(S_OK, config->GetStreamCaps(4, &small, caps));  // 176x144 at 15 fps
   ASSERT_EQ(S_OK, config->SetFormat(small));
   DeleteMediaType(small);
+  // The preview keeps a format of its own (else it would follow the capture pin's).
+  auto previewConfig = Query<IAMStreamConfig>(PreviewPin().Get(), IID_IAMStreamConfig);
+  AM_MEDIA_TYPE* large = nullptr;
+  ASSERT_EQ(S_OK, previewConfig->GetStreamCaps(0, &large, caps));  // 640x480 at 30 fps
+  ASSERT_EQ(S_OK, previewConfig->SetFormat(large));
+  DeleteMediaType(large);
   ConnectAndRun();
   ASSERT_TRUE(capture->WaitForCount(5));
   ASSERT_TRUE(preview->WaitForCount(5));
