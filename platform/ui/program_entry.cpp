@@ -17,7 +17,7 @@ struct EnvironmentRow {
 };
 
 constexpr EnvironmentRow kSettings[] = {
-    {"OMBRIX_CAMERAS", "cameras: null (the synthetic camera), v4l2, a comma list, or none; default null"},
+    {"OMBRIX_CAMERAS", "cameras: null (a synthetic camera; each null is one more), v4l2, a comma list, or none; default null"},
     {"OMBRIX_TRUST", "caller trust 0, 1 or 2; default 2"},
     {"OMBRIX_DISPLAY", "auto (X11 when DISPLAY is set, else headless), x11 or headless; default auto"},
     {"OMBRIX_DEVICE_ROOT", "the folder device paths such as \\hard disk\\ map onto; default <program folder>/device"},
