@@ -44,7 +44,9 @@ HRESULT AsfMuxInputPin::OnReceive(IMediaSample* sample) {
   std::optional<REFERENCE_TIME> time;
   if (SUCCEEDED(sample->GetTime(&start, &stop))) time = start;
   const bool keyFrame = sample->IsSyncPoint() == S_OK;
-  const HRESULT hr = mux_.Recording().Receive(slot_, time, keyFrame, {data, static_cast<size_t>(length)});
+  const bool discontinuity = sample->IsDiscontinuity() == S_OK;
+  const HRESULT hr =
+      mux_.Recording().Receive(slot_, time, keyFrame, {data, static_cast<size_t>(length)}, discontinuity);
   if (FAILED(hr)) mux_.ReportFileFailure(hr);
   return S_OK;
 }

@@ -30,7 +30,6 @@ HRESULT AsfRecording::SetFileName(const WCHAR* name) {
   if (writer_) return VFW_E_WRONG_STATE;
   fileName_ = name;
   fileFailed_ = false;
-  timeZero_.reset();
   return S_OK;
 }
 
@@ -84,25 +83,24 @@ HRESULT AsfRecording::OpenFileLocked() {
   std::unique_ptr<ByteOutput> output;
   if (HRESULT hr = open_(kernel::HostPathFromWide(fileName_), &output); FAILED(hr)) return hr;
   if (HRESULT hr = AsfWriter::Start(std::move(file), std::move(output), &writer_); FAILED(hr)) return hr;
-  nextTime_.assign(inputs_.size(), 0);
+  timeline_.emplace(inputs_.size());
   return S_OK;
 }
 
 HRESULT AsfRecording::Receive(size_t slot, std::optional<REFERENCE_TIME> start, bool keyFrame,
-                              std::span<const std::uint8_t> data) {
+                              std::span<const std::uint8_t> data, bool discontinuity) {
   std::lock_guard lock(mutex_);
   const std::optional<size_t> stream = WriterStreamLocked(slot);
   if (!running_ || fileFailed_ || !stream || fileName_.empty() || data.empty()) return S_FALSE;
   if (!writer_)
     if (HRESULT hr = OpenFileLocked(); FAILED(hr)) return ReportLocked(hr);
 
-  const REFERENCE_TIME time = start.value_or(nextTime_[slot]);
-  if (!timeZero_) timeZero_ = time;
   const StreamDescription& description = *inputs_[slot];
-  nextTime_[slot] = time + MediaObjectDuration(description, data.size());
+  const REFERENCE_TIME fileTime = timeline_->Place(slot, start.value_or(timeline_->NextStart(slot)),
+                                                   MediaObjectDuration(description, data.size()), discontinuity);
   // Every PCM block is a point a reader may start at.
   const bool key = keyFrame || std::holds_alternative<AudioStream>(description);
-  HRESULT hr = writer_->Write(*stream, time - *timeZero_, key, data);
+  HRESULT hr = writer_->Write(*stream, fileTime, key, data);
   if (hr == E_INVALIDARG) return S_FALSE;  // that object alone is refused
   return ReportLocked(hr);
 }
@@ -120,7 +118,7 @@ HRESULT AsfRecording::Finish() {
   writer_.reset();
   running_ = false;
   fileFailed_ = false;
-  timeZero_.reset();
+  timeline_.reset();
   return FAILED(hr) ? hr : S_OK;
 }
 

@@ -5,7 +5,9 @@
 // file. Samples are taken between BeginRun and Finish only (the filter's stopped-to-paused and
 // stop), so a sample still in flight when the graph stops cannot reopen the file just completed.
 // No file is touched until a sample arrives: the first sample of a run opens the file under the
-// current name, and its time becomes the file's zero. Finish completes the file.
+// current name, and its time becomes the file's zero. A sample marked as a discontinuity after
+// the file began ends a pause, which the file's timeline leaves out (see FileTimeline). Finish
+// completes the file.
 //
 // A failed open or write is returned once, by the call that met it, for the caller to report;
 // from then on that file's samples are dropped (S_FALSE) until Finish or a new file name.
@@ -24,6 +26,7 @@
 
 #include "media/filters/asf_mux/writer/asf_writer.h"
 #include "media/filters/asf_mux/writer/file_output.h"
+#include "media/filters/asf_mux/writer/file_timeline.h"
 
 namespace ombrix::media::asf {
 
@@ -54,10 +57,12 @@ class AsfRecording {
   // Samples are taken from now until Finish.
   void BeginRun();
 
-  // A sample of input `slot`; `start` is its stream time (nothing: it follows the previous one).
+  // A sample of input `slot`; `start` is its stream time (nothing: it follows the previous one);
+  // `discontinuity`: the input resumes with it after a pause.
   // Results: S_OK written; S_FALSE dropped (not between BeginRun and Finish, no stream on that
   // slot, no file name, or a failure earlier in this file); the open's or write's failure, once per file.
-  HRESULT Receive(size_t slot, std::optional<REFERENCE_TIME> start, bool keyFrame, std::span<const std::uint8_t> data);
+  HRESULT Receive(size_t slot, std::optional<REFERENCE_TIME> start, bool keyFrame, std::span<const std::uint8_t> data,
+                  bool discontinuity = false);
   // The input sends nothing more for now. S_OK, or a write failure once, as Receive.
   HRESULT EndOfStream(size_t slot);
   // Completes the open file, if any, and takes no more samples. S_OK, or its failure once, as
@@ -83,8 +88,7 @@ class AsfRecording {
   // The open file; guarded by mutex_.
   std::unique_ptr<AsfWriter> writer_;
   bool fileFailed_ = false;               // the open or a write failed; reported already
-  std::optional<REFERENCE_TIME> timeZero_;  // stream time of the file's first sample
-  std::vector<REFERENCE_TIME> nextTime_;  // by slot: where a sample without a time goes
+  std::optional<FileTimeline> timeline_;  // by slot
 };
 
 }  // namespace ombrix::media::asf

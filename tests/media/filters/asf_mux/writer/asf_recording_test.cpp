@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <sstream>
+
 #include "media/base/result_codes.h"
 #include "media/filters/asf_mux/writer/attribute.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
@@ -39,14 +43,17 @@ class AsfRecordingTest : public ::testing::Test {
   std::u16string Name(const std::string& file) { return (dir / file).u16string(); }
 
   // The video frames from `from` (stream time), then the matching audio: one second per 15 frames.
-  HRESULT FeedSecond(AsfRecording& r, REFERENCE_TIME from, size_t firstFrame = 0) {
+  // resumes: each stream's first sample is marked as resuming after a pause.
+  HRESULT FeedSecond(AsfRecording& r, REFERENCE_TIME from, size_t firstFrame = 0, bool resumes = false) {
     for (size_t i = 0; i < 15; ++i) {
       const testing::EncodedFrame& frame = Video().frames[firstFrame + i];
-      if (HRESULT hr = r.Receive(0, from + REFERENCE_TIME(i) * kSecond / 15, frame.keyFrame, frame.data); hr != S_OK)
+      if (HRESULT hr = r.Receive(0, from + REFERENCE_TIME(i) * kSecond / 15, frame.keyFrame, frame.data, resumes && i == 0);
+          hr != S_OK)
         return hr;
     }
     for (size_t at = 0; at < 44100; at += 2100)
-      if (HRESULT hr = r.Receive(1, from + REFERENCE_TIME(at) * kSecond / 44100, false, testing::PcmTone(at, 2100));
+      if (HRESULT hr = r.Receive(1, from + REFERENCE_TIME(at) * kSecond / 44100, false, testing::PcmTone(at, 2100),
+                                 resumes && at == 0);
           hr != S_OK)
         return hr;
     return S_OK;
@@ -99,6 +106,38 @@ TEST_F(AsfRecordingTest, AGapInTheSamplesStaysAGapInOneWholeFile) {
   EXPECT_NEAR(std::stod(testing::ProbeEntry(file, "", "format=duration")), 5.0, 1.0 / 15);
   testing::ToolResult decode = testing::DecodeAll(file);
   EXPECT_EQ(decode.err, "");
+}
+
+// The largest step between the presentation times ffprobe lists for the streams, and the last one.
+struct PacketTimes {
+  double largestStep = 0;
+  double last = 0;
+};
+PacketTimes ProbePacketTimes(const fs::path& file, const std::string& streams) {
+  std::istringstream lines(testing::ProbeEntry(file, streams, "packet=pts_time"));
+  PacketTimes times;
+  std::optional<double> previous;
+  for (double t = 0; lines >> t; previous = t) {
+    if (previous) times.largestStep = std::max(times.largestStep, t - *previous);
+    times.last = t;
+  }
+  return times;
+}
+
+TEST_F(AsfRecordingTest, APauseEndedByADiscontinuityIsLeftOutOfEveryStream) {
+  ASSERT_EQ(recording.SetFileName(Name("resumed.asf").c_str()), S_OK);
+  ASSERT_EQ(FeedSecond(recording, 2 * kSecond), S_OK);
+  ASSERT_EQ(FeedSecond(recording, 6 * kSecond, 15, true), S_OK);
+  ASSERT_EQ(recording.Finish(), S_OK);
+  const fs::path file = dir / "resumed.asf";
+  EXPECT_EQ(testing::ProbeEntry(file, "v:0", "stream=nb_read_frames"), "30");
+  EXPECT_NEAR(std::stod(testing::ProbeEntry(file, "", "format=duration")), 2.0, 1.0 / 15);
+  const PacketTimes video = ProbePacketTimes(file, "v:0");
+  const PacketTimes audio = ProbePacketTimes(file, "a:0");
+  EXPECT_LT(video.largestStep, 1.5 / 15) << "video plays on across the pause";
+  EXPECT_LT(audio.largestStep, 1.5 * 2100 / 44100) << "audio plays on across the pause";
+  EXPECT_NEAR(video.last, audio.last, 0.1) << "still in step";
+  EXPECT_EQ(testing::DecodeAll(file).err, "");
 }
 
 TEST_F(AsfRecordingTest, SamplesWithoutTimesFollowThePreviousOne) {
