@@ -115,8 +115,8 @@ TEST_F(RecordingPath, ThreeSecondsAt640x480AreEveryFrameInOrderWithTheHeaderAsSe
 }
 
 // Stopping the stream and starting it again within one run: the frames of the pause are missing
-// from the file, nothing is repeated, and the file's clock goes on through the pause.
-TEST_F(RecordingPath, APauseLeavesOutItsFramesAndRepeatsNone) {
+// from the file, nothing is repeated, and the file's clock leaves the pause out.
+TEST_F(RecordingPath, APauseLeavesOutItsFramesAndItsTimeAndRepeatsNone) {
   Build();
   const auto file = folder_ / "paused.asf";
   ASSERT_EQ(graph_->RunInto(file), S_OK);
@@ -133,14 +133,15 @@ TEST_F(RecordingPath, APauseLeavesOutItsFramesAndRepeatsNone) {
   ASSERT_EQ(stripes.stamps.size(), static_cast<size_t>(stripes.frames)) << "every frame's stripe reads";
   EXPECT_NEAR(stripes.frames, 60, 2 * kFrameTolerance);
   const std::vector<std::int64_t> jumps = SequenceJumps(stripes.stamps);
-  ASSERT_EQ(jumps.size(), 1u) << "one gap, at the pause";
+  ASSERT_EQ(jumps.size(), 1u) << "one gap, at the pause, and nothing repeated";
   const double pausedFrames = static_cast<double>(resumedAt - pausedAt) / kFrameUnits;
   EXPECT_NEAR(static_cast<double>(jumps[0] - 1), pausedFrames, kFrameTolerance) << "the gap is the pause";
 
-  const double spanSeconds =
-      static_cast<double>(stripes.stamps.back().streamTime - stripes.stamps.front().streamTime) / 1e7;
-  EXPECT_NEAR(ProbeSeconds(file, "", "format=duration"), spanSeconds + kFrameSeconds, kFrameTolerance * kFrameSeconds)
-      << "the duration runs from the first frame to the last, the pause included";
+  EXPECT_EQ(ProbeFrames(file), stripes.frames);
+  EXPECT_NEAR(ProbeSeconds(file, "", "format=duration"), stripes.frames * kFrameSeconds,
+              kFrameTolerance * kFrameSeconds)
+      << "the duration is the frames recorded, the pause left out";
+  EXPECT_EQ(DecodeAll(file).err, "");
 }
 
 // The application's next recording: stop the graph, name the next file, run again. Each file is
