@@ -63,13 +63,16 @@ class BufferingFilterTest : public testing::FilterGraphTest, public ::testing::W
   ComPtr<RecordingSink> sink_;
 };
 
+// The copies keep the samples' properties, the discontinuity of a resumed stream among them.
 TEST_P(BufferingFilterTest, PassesTheTypeAndEverySampleInOrderAndReportsEach) {
   Build();
   EXPECT_TRUE(IsSameMediaType(sink_->ConnectionType().Get(), type_.Get()));
   ASSERT_EQ(control->Run(), S_OK);
   // No more than the pool holds, so none is dropped however the threads are scheduled.
   const int kSamples = static_cast<int>(std::min<std::size_t>(20, PoolSamples()));
-  for (int n = 0; n < kSamples; ++n) ASSERT_EQ(Push(n), S_OK);
+  auto resumes = [](int n) { return n % 3 == 1; };
+  for (int n = 0; n < kSamples; ++n)
+    ASSERT_EQ(source_->PushFilled(static_cast<BYTE>(n), StartOf(n), StartOf(n + 1), resumes(n)), S_OK);
   ASSERT_EQ(source_->PushEndOfStream(), S_OK);
   ASSERT_TRUE(sink_->WaitForSamples(kSamples));
   EXPECT_TRUE(sink_->WaitForEndOfStream());
@@ -81,6 +84,7 @@ TEST_P(BufferingFilterTest, PassesTheTypeAndEverySampleInOrderAndReportsEach) {
     EXPECT_EQ(samples[n].start, StartOf(n));
     EXPECT_EQ(samples[n].stop, StartOf(n + 1));
     EXPECT_TRUE(samples[n].syncPoint);
+    EXPECT_EQ(samples[n].discontinuity, resumes(n)) << n;
   }
   const auto processed = EventsOf(EC_BUFFERING_SAMPLE_PROCESSED, kSamples);
   ASSERT_EQ(processed.size(), static_cast<std::size_t>(kSamples));

@@ -119,9 +119,9 @@ class DmoWrapperEncodeTest : public testing::FilterGraphTest, public ::testing::
     Connect(source_->OutputPin(), PinOf(wrapper_.Get(), u"in0").Get());
     Connect(PinOf(wrapper_.Get(), u"out0").Get(), sink_->InputPin());
   }
-  HRESULT PushFrame(int n) {
+  HRESULT PushFrame(int n, bool discontinuity = false) {
     const std::vector<BYTE> frame = (picture_.*GetParam().bytes)(n);
-    return source_->Push(frame, n * k30Fps, (n + 1) * k30Fps);
+    return source_->Push(frame, n * k30Fps, (n + 1) * k30Fps, true, discontinuity);
   }
 
   MediaType inputType_;
@@ -131,8 +131,9 @@ class DmoWrapperEncodeTest : public testing::FilterGraphTest, public ::testing::
   ComPtr<RecordingSink> sink_;
 };
 
-// Frames through the wrapper decode back like their source, keep their times, and key frames
-// are the sync points; the output type carries what a decoder needs.
+// Frames through the wrapper decode back like their source, keep their times and
+// discontinuities, and key frames are the sync points; the output type carries what a decoder
+// needs.
 TEST_P(DmoWrapperEncodeTest, EncodesEveryFrameDecodablyWithTimesAndSyncPoints) {
   Build();
   const MediaType output = sink_->ConnectionType();
@@ -150,7 +151,8 @@ TEST_P(DmoWrapperEncodeTest, EncodesEveryFrameDecodablyWithTimesAndSyncPoints) {
 
   ASSERT_EQ(control->Run(), S_OK);
   constexpr int kFrames = 35;
-  for (int n = 0; n < kFrames; ++n) ASSERT_EQ(PushFrame(n), S_OK) << n;
+  auto resumes = [](int n) { return n == 10 || n == 31; };
+  for (int n = 0; n < kFrames; ++n) ASSERT_EQ(PushFrame(n, resumes(n)), S_OK) << n;
   ASSERT_TRUE(sink_->WaitForSamples(kFrames));
 
   testing::Wmv2TestDecoder decoder(kWidth, kHeight, extradata);
@@ -160,6 +162,7 @@ TEST_P(DmoWrapperEncodeTest, EncodesEveryFrameDecodablyWithTimesAndSyncPoints) {
     EXPECT_EQ(samples[n].start, n * k30Fps);
     EXPECT_EQ(samples[n].stop, (n + 1) * k30Fps);
     EXPECT_EQ(samples[n].syncPoint, n % 30 == 0) << n;
+    EXPECT_EQ(samples[n].discontinuity, resumes(n)) << n;
     EXPECT_TRUE(decoder.DecodeAndCompare(samples[n].bytes, original.Frame(n))) << n;
   }
   for (int plane = 0; plane < 3; ++plane) EXPECT_GT(decoder.Psnr(plane), 30.0) << "plane " << plane;

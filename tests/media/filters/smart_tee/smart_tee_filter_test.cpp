@@ -115,5 +115,33 @@ TEST_F(SmartTeeTest, StoppingTheCaptureStreamLeavesThePreviewFlowing) {
   EXPECT_GE(preview->Samples().size(), 1u);
 }
 
+// The capture stream reopened by stream control begins with a discontinuity, and one that came
+// from upstream passes on.
+TEST_F(SmartTeeTest, CaptureMarksItsFirstFrameAfterAStartAndKeepsUpstreamDiscontinuities) {
+  ComPtr<IAMStreamControl> captureControl;
+  ASSERT_EQ(PinOf(tee.Get(), u"Capture")->QueryInterface(IID_IAMStreamControl, captureControl.PutVoid()), S_OK);
+  ASSERT_TRUE(SUCCEEDED(captureControl->StopAt(nullptr, FALSE, 0)));
+  ASSERT_EQ(control->Run(), S_OK);
+  auto push = [&](int i, bool discontinuity) {
+    return source->PushFilled(static_cast<BYTE>(i), i * kFrame, (i + 1) * kFrame, discontinuity);
+  };
+  ASSERT_EQ(push(0, false), S_OK);  // held back
+  REFERENCE_TIME zero = 0;
+  REFERENCE_TIME never = MAXLONGLONG;
+  ASSERT_EQ(captureControl->StartAt(&zero, 1), S_OK);
+  ASSERT_EQ(captureControl->StopAt(&never, FALSE, 2), S_OK);
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(push(i, i == 3), S_OK);
+  ASSERT_TRUE(capture->WaitForSamples(3));
+  control->Stop();
+
+  const auto got = capture->Samples();
+  ASSERT_EQ(got.size(), 3u);
+  const bool expected[] = {true, false, true};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(got[i].bytes[0], i + 1);
+    EXPECT_EQ(got[i].discontinuity, expected[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace ombrix::media

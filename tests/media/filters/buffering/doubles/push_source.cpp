@@ -42,7 +42,8 @@ PushSource::PushSource(const MediaType& type, LONG bufferBytes)
 
 IPin* PushSource::OutputPin() const { return pin_; }
 
-HRESULT PushSource::Push(std::span<const BYTE> bytes, REFERENCE_TIME start, REFERENCE_TIME stop, bool syncPoint) {
+HRESULT PushSource::Push(std::span<const BYTE> bytes, REFERENCE_TIME start, REFERENCE_TIME stop, bool syncPoint,
+                         bool discontinuity) {
   ComPtr<IMediaSample> sample;
   HRESULT hr = pin_->GetDeliveryBuffer(&sample);
   if (FAILED(hr)) return hr;
@@ -53,12 +54,13 @@ HRESULT PushSource::Push(std::span<const BYTE> bytes, REFERENCE_TIME start, REFE
   sample->SetActualDataLength(static_cast<LONG>(bytes.size()));
   sample->SetTime(&start, &stop);
   sample->SetSyncPoint(syncPoint);
+  sample->SetDiscontinuity(discontinuity);
   return pin_->Deliver(sample.Get());
 }
 
-HRESULT PushSource::PushFilled(BYTE fill, REFERENCE_TIME start, REFERENCE_TIME stop) {
+HRESULT PushSource::PushFilled(BYTE fill, REFERENCE_TIME start, REFERENCE_TIME stop, bool discontinuity) {
   std::vector<BYTE> bytes(static_cast<std::size_t>(sampleBytes_), fill);
-  return Push(bytes, start, stop);
+  return Push(bytes, start, stop, true, discontinuity);
 }
 
 HRESULT PushSource::PushEndOfStream() { return pin_->DeliverEndOfStream(); }

@@ -19,9 +19,10 @@ class PushSource final : public BaseFilter {
 
   IPin* OutputPin() const;
   // A sample with these bytes, stamped [start, stop), pushed downstream.
-  HRESULT Push(std::span<const BYTE> bytes, REFERENCE_TIME start, REFERENCE_TIME stop, bool syncPoint = true);
+  HRESULT Push(std::span<const BYTE> bytes, REFERENCE_TIME start, REFERENCE_TIME stop, bool syncPoint = true,
+               bool discontinuity = false);
   // A sample of the type's size filled with `fill`.
-  HRESULT PushFilled(BYTE fill, REFERENCE_TIME start, REFERENCE_TIME stop);
+  HRESULT PushFilled(BYTE fill, REFERENCE_TIME start, REFERENCE_TIME stop, bool discontinuity = false);
   HRESULT PushEndOfStream();
 
  private:

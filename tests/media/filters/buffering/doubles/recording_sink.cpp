@@ -34,6 +34,7 @@ HRESULT RecordingSink::Record(IMediaSample* sample) {
   received.bytes.assign(bytes, bytes + sample->GetActualDataLength());
   sample->GetTime(&received.start, &received.stop);
   received.syncPoint = sample->IsSyncPoint() == S_OK;
+  received.discontinuity = sample->IsDiscontinuity() == S_OK;
 
   std::unique_lock lock(mutex_);
   held_ = !gateOpen_;

@@ -22,6 +22,7 @@ struct ReceivedSample {
   REFERENCE_TIME start = 0;
   REFERENCE_TIME stop = 0;
   bool syncPoint = false;
+  bool discontinuity = false;
 };
 
 class RecordingSink final : public BaseFilter {
