@@ -26,7 +26,12 @@ constexpr EnvironmentRow kSettings[] = {
 
 std::string Now(const char* variable) {
   const char* value = std::getenv(variable);
-  return value == nullptr ? "(not set)" : "\"" + std::string(value) + "\"";
+  if (value == nullptr) return "(not set)";
+  // Appended rather than "\"" + string: GCC 12's -Wrestrict misreads that form in Release builds.
+  std::string quoted = "\"";
+  quoted += value;
+  quoted += '"';
+  return quoted;
 }
 
 std::string CurrentFolder() {
