@@ -14,8 +14,14 @@ endif()
 # (scripts/test and CI turn OMBRIX_WERROR on); a packager's plain configure leaves it off, so a newer
 # compiler's new warning does not stop a build.
 option(OMBRIX_WERROR "Treat warnings in Ombrix's own code as errors" OFF)
+# GCC 12 reports a false -Wrestrict inside std::string for "literal" + std::string&& when it
+# optimises (its bug 105651); that form is common and correct, so the warning is off for GCC 12.
+set(OMBRIX_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND OMBRIX_WARNINGS -Wno-restrict)
+endif()
 function(ombrix_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${OMBRIX_WERROR}>:-Werror>)
+  target_compile_options(${target} PRIVATE ${OMBRIX_WARNINGS} $<$<BOOL:${OMBRIX_WERROR}>:-Werror>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -26,12 +26,7 @@ constexpr EnvironmentRow kSettings[] = {
 
 std::string Now(const char* variable) {
   const char* value = std::getenv(variable);
-  if (value == nullptr) return "(not set)";
-  // Appended rather than "\"" + string: GCC 12's -Wrestrict misreads that form in Release builds.
-  std::string quoted = "\"";
-  quoted += value;
-  quoted += '"';
-  return quoted;
+  return value == nullptr ? "(not set)" : "\"" + std::string(value) + "\"";
 }
 
 std::string CurrentFolder() {

@@ -72,7 +72,7 @@ class RemoteWindowedTest : public ::testing::Test {
   }
 
   std::string Child(int id) const { return windowClass + "/" + std::to_string(id); }
-  // "@TARGET", built by appending: GCC 12's -Wrestrict misreads "@" + std::string&& in Release builds.
+  // "@TARGET": the handle form of a target.
   static std::string HandleOf(const std::string& target) {
     std::string argument = "@";
     argument += target;

@@ -29,9 +29,10 @@ OfferedType Wmv2Type() {
   t.mt.majortype = MEDIATYPE_Video;
   t.mt.subtype = MEDIASUBTYPE_WMV2;
   t.mt.formattype = FORMAT_VideoInfo;
-  t.format.resize(sizeof info);
+  const BYTE extradata[] = {0x7B, 0xD0, 0xB4, 0x80};
+  t.format.resize(sizeof info + sizeof extradata);
   std::memcpy(t.format.data(), &info, sizeof info);
-  t.format.insert(t.format.end(), {0x7B, 0xD0, 0xB4, 0x80});
+  std::memcpy(t.format.data() + sizeof info, extradata, sizeof extradata);
   return t;
 }
 
