@@ -190,6 +190,29 @@ TEST_F(RecordingPath, WithAudioBothStreamsAreInTheFile) {
   EXPECT_EQ(MediaInfo(file, "Audio;%Format%|%CodecID_Description%"), "PCM|PCM - 22.050 kHz, 8 Bit, Stereo");
 }
 
+// The application pauses every capture stream at once: both resume where they left off.
+TEST_F(RecordingPath, APauseWithAudioLeavesOutTheSameStretchOfBothStreams) {
+  Build({.audio = true});
+  const auto file = folder_ / "paused-with-audio.asf";
+  ASSERT_EQ(graph_->RunInto(file), S_OK);
+  RecordFor(CaptureStreams::All, kStartCookie, 1000ms);
+  ASSERT_TRUE(graph_->RecordUntil(graph_->Position(), 1000ms));
+  RecordFor(CaptureStreams::All, kResumeCookie, 1000ms);
+  ASSERT_EQ(graph_->Stop(), S_OK);
+  EXPECT_EQ(graph_->Events().Count(EventMatch(EC_BUFFERING_BUFFER_FULL)), 0);
+
+  EXPECT_EQ(DecodeAll(file).err, "");
+  const int frames = ProbeFrames(file);
+  EXPECT_NEAR(frames, 60, 2 * kFrameTolerance);
+  EXPECT_NEAR(ProbeSeconds(file, "v:0", "stream=duration"), frames * kFrameSeconds, kFrameTolerance * kFrameSeconds);
+  EXPECT_NEAR(ProbeSeconds(file, "a:0", "stream=duration"), frames * kFrameSeconds, 0.2) << "the same stretch";
+  const asf::testing::PacketTimes video = asf::testing::ProbePacketTimes(file, "v:0");
+  const asf::testing::PacketTimes audio = asf::testing::ProbePacketTimes(file, "a:0");
+  EXPECT_LT(video.largestStep, 0.5) << "video plays on across the pause";
+  EXPECT_LT(audio.largestStep, 0.5) << "audio plays on across the pause";
+  EXPECT_NEAR(video.last, audio.last, 0.2) << "still in step after the pause";
+}
+
 struct WriteFailure {
   const char* name;
   const char* path;  // absolute, or relative to the test's folder

@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace ombrix::media::asf::testing {
@@ -47,6 +49,17 @@ std::string ProbeEntry(const std::filesystem::path& file, const std::string& str
                         (streams.empty() ? "" : "-select_streams " + streams + " ") + "-show_entries " + entry +
                         " -of default=nw=1:nk=1 " + Quoted(file);
   return Trimmed(RunTool(command).out);
+}
+
+PacketTimes ProbePacketTimes(const std::filesystem::path& file, const std::string& streams) {
+  std::istringstream lines(ProbeEntry(file, streams, "packet=pts_time"));
+  PacketTimes times;
+  std::optional<double> previous;
+  for (double t = 0; lines >> t; previous = t) {
+    if (previous) times.largestStep = std::max(times.largestStep, t - *previous);
+    times.last = t;
+  }
+  return times;
 }
 
 std::string MediaInfo(const std::filesystem::path& file, const std::string& inform) {

@@ -20,6 +20,14 @@ ToolResult RunTool(const std::string& command);
 // "" when it printed none. Counts frames when the entry asks for nb_read_frames.
 std::string ProbeEntry(const std::filesystem::path& file, const std::string& streams, const std::string& entry);
 
+// The presentation times ffprobe lists for the packets of the selected streams ("a:0"): the
+// largest step from one to the next (0 for fewer than two), and the last.
+struct PacketTimes {
+  double largestStep = 0;
+  double last = 0;
+};
+PacketTimes ProbePacketTimes(const std::filesystem::path& file, const std::string& streams);
+
 // mediainfo's --Inform value for a template ("General;%Title%").
 std::string MediaInfo(const std::filesystem::path& file, const std::string& inform);
 

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
-#include <sstream>
-
 #include "media/base/result_codes.h"
 #include "media/filters/asf_mux/writer/attribute.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
@@ -108,22 +104,6 @@ TEST_F(AsfRecordingTest, AGapInTheSamplesStaysAGapInOneWholeFile) {
   EXPECT_EQ(decode.err, "");
 }
 
-// The largest step between the presentation times ffprobe lists for the streams, and the last one.
-struct PacketTimes {
-  double largestStep = 0;
-  double last = 0;
-};
-PacketTimes ProbePacketTimes(const fs::path& file, const std::string& streams) {
-  std::istringstream lines(testing::ProbeEntry(file, streams, "packet=pts_time"));
-  PacketTimes times;
-  std::optional<double> previous;
-  for (double t = 0; lines >> t; previous = t) {
-    if (previous) times.largestStep = std::max(times.largestStep, t - *previous);
-    times.last = t;
-  }
-  return times;
-}
-
 TEST_F(AsfRecordingTest, APauseEndedByADiscontinuityIsLeftOutOfEveryStream) {
   ASSERT_EQ(recording.SetFileName(Name("resumed.asf").c_str()), S_OK);
   ASSERT_EQ(FeedSecond(recording, 2 * kSecond), S_OK);
@@ -132,8 +112,8 @@ TEST_F(AsfRecordingTest, APauseEndedByADiscontinuityIsLeftOutOfEveryStream) {
   const fs::path file = dir / "resumed.asf";
   EXPECT_EQ(testing::ProbeEntry(file, "v:0", "stream=nb_read_frames"), "30");
   EXPECT_NEAR(std::stod(testing::ProbeEntry(file, "", "format=duration")), 2.0, 1.0 / 15);
-  const PacketTimes video = ProbePacketTimes(file, "v:0");
-  const PacketTimes audio = ProbePacketTimes(file, "a:0");
+  const testing::PacketTimes video = testing::ProbePacketTimes(file, "v:0");
+  const testing::PacketTimes audio = testing::ProbePacketTimes(file, "a:0");
   EXPECT_LT(video.largestStep, 1.5 / 15) << "video plays on across the pause";
   EXPECT_LT(audio.largestStep, 1.5 * 2100 / 44100) << "audio plays on across the pause";
   EXPECT_NEAR(video.last, audio.last, 0.1) << "still in step";
