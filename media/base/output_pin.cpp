@@ -244,7 +244,7 @@ bool OutputPin::PassesStreamControl(IMediaSample* sample) {
     decision = stream_.Check(start);
   }
   for (const StreamControlEvent& event : decision.events) SendStreamControlEvent(event);
-  // Only ever set here: a discontinuity from upstream passes on as it came.
+  // Set, never cleared: a discontinuity from upstream passes on as it came.
   if (decision.reopens) sample->SetDiscontinuity(TRUE);
   return decision.flows;
 }

@@ -88,7 +88,7 @@ class AsfRecording {
   // The open file; guarded by mutex_.
   std::unique_ptr<AsfWriter> writer_;
   bool fileFailed_ = false;               // the open or a write failed; reported already
-  std::optional<FileTimeline> timeline_;  // by slot
+  std::optional<FileTimeline> timeline_;  // the open file's clock, by slot
 };
 
 }  // namespace ombrix::media::asf

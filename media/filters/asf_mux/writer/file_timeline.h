@@ -3,14 +3,16 @@
 // across a pause with its streams still in step.
 //
 // A pause shows as a discontinuity: the first sample a stream sends after it was held back. The
-// first stream to resume opens the pause; its length is that sample's start minus the latest end
-// of any stream's samples so far (not only its own, so no stream's resumed samples can land on its
-// own earlier ones). Every stream that then resumes takes the same pause, whatever its own gap,
-// so all streams move by the same amount: the arrival order of the streams does not matter, and a
-// stream's samples sent before the pause but arriving after another stream resumed keep their
-// place. A stream's first sample in the file joins the timeline as it stands. A discontinuity that
-// follows on without a gap (as after a pause of the whole graph, whose stream time stops too)
-// leaves nothing out.
+// first stream whose resumed sample arrives opens the pause; its length is that sample's start
+// minus the latest end of any stream's samples so far (not only its own, so a stream that stopped
+// a little later does not land on its own last samples). Every stream that resumes after that
+// takes the same pause, whatever its own gap, so all streams move by the same amount and stay in
+// step. A stream's samples sent before the pause but arriving after another stream resumed keep
+// their place. A stream's first sample in the file joins the timeline as it stands. A
+// discontinuity without a gap (as after a pause of the whole graph, whose stream time stops too)
+// leaves nothing out. The streams resume together, so which one arrives first barely matters: one
+// that resumed earlier in stream time than the one that opened the pause overlaps its own last
+// sample by that difference at most.
 // Lifetime: one per file, owned by the recording. Not thread-safe: the recording's lock guards it.
 #pragma once
 
