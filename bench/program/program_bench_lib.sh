@@ -1,0 +1,101 @@
+# Helpers for the whole-program benchmarks: start the built program in a scratch folder, drive it
+# with postmsg, and read its CPU time and memory from /proc. Sourced.
+#
+# OMBRIX_BIN is the folder holding ombrix, postmsg, camera_frames_dump and e2e_stripe_reader
+# (default: build/bin of this checkout). OMBRIX_DISPLAY is passed on (default auto: X11 when
+# DISPLAY is set, as under xvfb-run, else headless).
+
+BIN=${OMBRIX_BIN:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/bin}
+WORK=$(mktemp -d)
+# A private endpoint folder, so postmsg sees only the program this script started.
+export XDG_RUNTIME_DIR="$WORK/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+DISPLAY_MODE=${OMBRIX_DISPLAY:-auto}
+APP_PID=""
+CLK_TCK=$(getconf CLK_TCK)
+
+cleanup() {
+  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$WORK/stderr" ]; then echo "--- program stderr (last lines) ---" >&2; tail -n 30 "$WORK/stderr" >&2; fi
+  exit 1
+}
+
+for tool in ombrix postmsg; do [ -x "$BIN/$tool" ] || fail "no $BIN/$tool: build it or set OMBRIX_BIN"; done
+
+postmsg() { "$BIN/postmsg" "$@"; }
+
+# start_app [COMMAND PREFIX...] : runs ombrix with the NULL camera in $WORK, its debug output in
+# $WORK/stderr; the prefix (e.g. taskset -c 0,1) is exec'd, so APP_PID is the program itself.
+start_app() {
+  (cd "$WORK" && exec "$@" env OMBRIX_DISPLAY="$DISPLAY_MODE" OMBRIX_CAMERAS=null "$BIN/ombrix" 2>"$WORK/stderr") &
+  APP_PID=$!
+}
+
+# wait_stderr_has TEXT SECONDS
+wait_stderr_has() {
+  local deadline=$((SECONDS + $2))
+  until grep -aqF -- "$1" "$WORK/stderr" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "debug output lacks '$1' after $2 s"
+    sleep 0.05
+  done
+}
+
+# wait_running : the main window is up and the preview graph has started.
+wait_running() {
+  postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
+  wait_stderr_has "Still Width = " 15
+}
+
+# run_command ID : a WM_COMMAND, handled when this returns.
+run_command() {
+  timeout 70 "$BIN/postmsg" --send OMBRIX WM_COMMAND "$1" >/dev/null || fail "command $1 not handled"
+}
+
+# quit_app : E&xit, then waits for the program to end (killing it after 20 s).
+quit_app() {
+  postmsg OMBRIX WM_COMMAND 40001 >/dev/null 2>&1 || true
+  local deadline=$((SECONDS + 20))
+  while kill -0 "$APP_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  kill "$APP_PID" 2>/dev/null || true
+  wait "$APP_PID" 2>/dev/null || true
+  APP_PID=""
+}
+
+# frame_rate_box : the "Actual Frame Rate" box's text; the box is closed again.
+frame_rate_box() {
+  postmsg OMBRIX WM_COMMAND 32779 || fail "could not choose Actual Frame Rate"
+  postmsg --wait 10 "#32770" 0 >/dev/null || fail "no frame rate box"
+  postmsg --send "#32770/65535" WM_GETTEXT
+  postmsg "#32770/1" BM_CLICK || fail "could not close the frame rate box"
+}
+
+# cpu_ticks PID : user + system time in clock ticks, all threads. The name field may hold
+# spaces, so fields are counted from the ")" that ends it: utime and stime are the 12th and 13th.
+cpu_ticks() {
+  local stat
+  stat=$(<"/proc/$1/stat")
+  stat=${stat##*) }
+  awk '{ print $12 + $13 }' <<<"$stat"
+}
+
+ticks_to_seconds() { awk -v t="$1" -v hz="$CLK_TCK" 'BEGIN { printf "%.2f", t / hz }'; }
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
+# now : wall seconds with microseconds, no process started.
+now() { echo "$EPOCHREALTIME"; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+
+# video_frames FILE : the number of video packets in the file.
+video_frames() {
+  ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"
+}
+
+# verdict CONDITION : "met" or "MISSED" for an awk condition.
+verdict() { awk "BEGIN { exit !($1) }" && echo met || echo MISSED; }
