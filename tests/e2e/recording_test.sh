@@ -4,7 +4,8 @@
 #     that ffmpeg decodes without error, whose frames count up without a gap, with the header's
 #     title, author, copyright, description and rating;
 #  2. a second "Start Capture" while recording only shows "Already Video Recording"; a pause and a
-#     resume leave one gap of about the paused stretch in test1.asf and repeat no frame;
+#     resume leave one gap of about the paused stretch in test1.asf, repeat no frame, and leave
+#     the pause out of its duration;
 #  3. "Pause/Resume" and "Stop Capture" while only previewing complete at once (a stream that is
 #     not flowing is confirmed stopped at once) and write no file;
 #  4. with the audio capture filter chosen in Capture Parameters, a start, stop and start again
@@ -79,6 +80,11 @@ in_range "test1.asf frames" "$(wc -l <<<"$seq1")" 70 110
 gaps=$(jumps <<<"$seq1")
 [[ "$gaps" =~ ^[0-9]+\ $ ]] || fail "test1.asf should have exactly one forward gap, has '$gaps'"
 in_range "test1.asf paused frames" "$((${gaps% } - 1))" 30 60
+# The pause is left out of the file's time line: the duration is that of the frames recorded.
+frames1=$(wc -l <<<"$seq1")
+duration1=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$WORK/test1.asf")
+in_range "test1.asf duration" "$duration1" "$(awk -v n="$frames1" 'BEGIN { print (n - 2) / 30 }')" \
+  "$(awk -v n="$frames1" 'BEGIN { print (n + 2) / 30 }')"
 
 # 3. Nothing is recording: both commands come back at once.
 command $PAUSE
