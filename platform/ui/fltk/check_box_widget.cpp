@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
 #include "platform/ui/fltk/window_snapshot.h"
@@ -14,8 +15,8 @@ CheckBoxWidget::CheckBoxWidget(HWND hwnd, ViewContext& context, bool radio)
   box(FL_NO_BOX);
   down_box(radio ? FL_ROUND_DOWN_BOX : FL_DOWN_BOX);
   selection_color(FL_FOREGROUND_COLOR);
-  labelfont(kUiFont);
-  labelsize(kUiFontSize);
+  labelfont(DialogTextFont().face);
+  labelsize(DialogTextFont().size);
   align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/edit_widget.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
@@ -40,8 +41,8 @@ class ComboWidget::ListField : public Fl_Widget {
   explicit ListField(ComboWidget& combo) : Fl_Widget(0, 0, 1, 1), combo_(combo) {
     box(FL_DOWN_BOX);
     color(kFieldColor);
-    labelfont(kUiFont);
-    labelsize(kUiFontSize);
+    labelfont(DialogTextFont().face);
+    labelsize(DialogTextFont().size);
     labelcolor(kTextColor);
     align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   }
@@ -91,7 +92,10 @@ void ComboWidget::Sync(const WindowSnapshot& state) {
   if (items != items_) SetItems(std::move(items));
   const LRESULT selected = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
   if (editable_) {
-    edit_->ShowText(state.text, static_cast<long>(state.text.size()));
+    // Scrolled to its start, as a closed box shows an item; the caret goes to the end while the
+    // user types in it.
+    const bool typing = Fl::focus() == edit_;
+    edit_->ShowText(state.text, typing ? static_cast<long>(state.text.size()) : 0);
   } else {
     const bool valid = selected >= 0 && static_cast<size_t>(selected) < items_.size();
     SetLabel(*list_, valid ? LabelFromText(items_[static_cast<size_t>(selected)]) : std::string());
@@ -108,8 +112,8 @@ void ComboWidget::SetItems(std::vector<std::u16string> items) {
     itemLabels_.push_back(LabelFromText(item));
     Fl_Menu_Item entry{};
     entry.text = itemLabels_.back().c_str();
-    entry.labelfont_ = kUiFont;
-    entry.labelsize_ = kUiFontSize;
+    entry.labelfont_ = DialogTextFont().face;
+    entry.labelsize_ = DialogTextFont().size;
     entry.labelcolor_ = kTextColor;
     menu_.push_back(entry);
   }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
@@ -14,8 +15,8 @@ namespace ombrix::ui::fltk {
 EditWidget::EditWidget(HWND click, ViewContext& context) : Fl_Input(0, 0, 1, 1), click_(click), context_(context) {
   box(FL_DOWN_BOX);
   color(kFieldColor);
-  textfont(kUiFont);
-  textsize(kUiFontSize);
+  textfont(DialogTextFont().face);
+  textsize(DialogTextFont().size);
   textcolor(kTextColor);
   when(FL_WHEN_NEVER);
 }

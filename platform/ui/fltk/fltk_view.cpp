@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/ui/dialog.h"
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/display_probe.h"
 #include "platform/ui/fltk/frame_mailbox.h"
 #include "platform/ui/fltk/key_map.h"
@@ -224,10 +226,15 @@ void FltkView::QueueKey() {
 
 }  // namespace
 
+// The point size of the dialogs' font, whose base units the view's dialog text must keep.
+constexpr WORD kDialogFontPoints = 8;
+
 std::unique_ptr<IWindowView> CreateFltkView(DisplayNeed need) {
   Display* display = OpenDisplay(need);
   if (display == nullptr) return nullptr;
   fl_open_display(display);  // FLTK uses the display opened here and never fails to open its own
+  const SIZE base = DialogBaseUnits(kDialogFontPoints);
+  ChooseDialogFont(base.cx, base.cy);
   return std::make_unique<FltkView>();
 }
 

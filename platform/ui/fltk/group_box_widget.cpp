@@ -2,6 +2,7 @@
 
 #include <FL/fl_draw.H>
 
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/view_context.h"
 #include "platform/ui/fltk/widget_label.h"
@@ -10,15 +11,15 @@
 namespace ombrix::ui::fltk {
 
 GroupBoxWidget::GroupBoxWidget() : Fl_Widget(0, 0, 1, 1) {
-  labelfont(kUiFont);
-  labelsize(kUiFontSize);
+  labelfont(DialogTextFont().face);
+  labelsize(DialogTextFont().size);
   set_flag(SHORTCUT_LABEL);
 }
 
 void GroupBoxWidget::Sync(const WindowSnapshot& state) { SetLabel(*this, LabelFromText(state.text)); }
 
 void GroupBoxWidget::draw() {
-  const int top = y() + kUiFontSize / 2;
+  const int top = y() + DialogTextFont().size / 2;
   fl_draw_box(FL_ENGRAVED_FRAME, x(), top, w(), h() - (top - y()), color());
   if (label() == nullptr || *label() == '\0') return;
   fl_font(labelfont(), labelsize());

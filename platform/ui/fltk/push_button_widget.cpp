@@ -2,6 +2,7 @@
 
 #include <FL/fl_draw.H>
 
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
 #include "platform/ui/fltk/window_snapshot.h"
@@ -14,8 +15,8 @@ PushButtonWidget::PushButtonWidget(HWND hwnd, ViewContext& context, bool isDefau
   box(FL_UP_BOX);
   down_box(FL_DOWN_BOX);
   color(kDialogColor);
-  labelfont(kUiFont);
-  labelsize(kUiFontSize);
+  labelfont(DialogTextFont().face);
+  labelsize(DialogTextFont().size);
   callback(OnClick);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/label_text.h"
 #include "platform/ui/fltk/widget_label.h"
 #include "platform/ui/fltk/window_snapshot.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr DWORD kAlignMask = SS_CENTER | SS_RIGHT;
 
 Fl_Align AlignFromStyle(DWORD style) {
-  // Not clipped: the sans-serif face runs a little larger than the metrics dialog units assume.
   const Fl_Align base = FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
   switch (style & kAlignMask) {
     case SS_CENTER: return base;
@@ -30,8 +30,8 @@ Fl_Align AlignFromStyle(DWORD style) {
 StaticWidget::StaticWidget(HWND hwnd, ViewContext& context, bool icon)
     : Fl_Box(0, 0, 1, 1), hwnd_(hwnd), context_(context), icon_(icon) {
   box(FL_NO_BOX);
-  labelfont(kUiFont);
-  labelsize(kUiFontSize);
+  labelfont(DialogTextFont().face);
+  labelsize(DialogTextFont().size);
   labelcolor(kTextColor);
 }
 
@@ -61,6 +61,7 @@ int StaticWidget::handle(int event) {
 
 void StaticWidget::draw() {
   if (!icon_) {
+    FitOneLineLabel();
     Fl_Box::draw();
     return;
   }
@@ -71,6 +72,14 @@ void StaticWidget::draw() {
   fl_color(FL_WHITE);
   fl_font(FL_HELVETICA_BOLD, size * 3 / 4);
   fl_draw("i", x(), y(), size, size, FL_ALIGN_CENTER, nullptr, 0);
+}
+
+void StaticWidget::FitOneLineLabel() {
+  // A label laid out for one line is drawn a little smaller rather than wrapped or cut.
+  const DialogFont font = DialogTextFont();
+  fl_font(font.face, font.size);
+  const bool oneLine = h() < 2 * fl_height();
+  labelsize(oneLine && label() != nullptr ? FittedSize(label(), w(), font) : font.size);
 }
 
 }  // namespace ombrix::ui::fltk

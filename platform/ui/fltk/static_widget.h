@@ -1,5 +1,6 @@
 // Static text (left, centred or right, wrapped, top-aligned as dialogs show it) or, for SS_ICON,
-// a small information mark. A static with SS_NOTIFY passes clicks to the core.
+// a small information mark. A static with SS_NOTIFY passes clicks to the core. A one-line label
+// too wide for its control is drawn up to two pixels smaller instead of wrapping.
 #pragma once
 
 #include <FL/Fl_Box.H>
@@ -18,6 +19,8 @@ class StaticWidget : public Fl_Box, public ChildWidget {
   void draw() override;
 
  private:
+  void FitOneLineLabel();
+
   HWND hwnd_;
   ViewContext& context_;
   bool icon_;

@@ -25,7 +25,7 @@ struct ViewContext {
   }
 };
 
-// The 8-point dialog font as a sans-serif face at the pixel size the dialog units assume.
+// Menus and the command bar; dialog controls take DialogTextFont() (dialog_font.h).
 constexpr Fl_Font kUiFont = FL_HELVETICA;
 constexpr Fl_Fontsize kUiFontSize = 12;
 // Plain light desktop colours.
