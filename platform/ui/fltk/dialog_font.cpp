@@ -4,14 +4,13 @@
 #include <FL/fl_draw.H>
 #include <fontconfig/fontconfig.h>
 
-#include <string>
-
 namespace ombrix::ui::fltk {
 namespace {
 
 // In order of preference: condensed faces keep the width of the 8-point dialog font at a
-// readable height.
-constexpr const char* kCandidateFamilies[] = {"DejaVu Sans Condensed", "Nimbus Sans", "Liberation Sans"};
+// readable height. FLTK's face names start with a style mark (a space is the plain style) and
+// must outlive the process's use of them: FLTK keeps the pointer.
+constexpr const char* kCandidateFaces[] = {" DejaVu Sans Condensed", " Nimbus Sans", " Liberation Sans"};
 constexpr Fl_Fontsize kSmallestSize = 8;
 constexpr Fl_Fontsize kLargestSize = 16;
 constexpr Fl_Fontsize kMostShrink = 2;
@@ -45,10 +44,9 @@ Fl_Fontsize LargestSizeWithin(Fl_Font face, int baseWidth, int baseHeight) {
 void ChooseDialogFont(int baseWidth, int baseHeight) {
   if (!FcInit()) return;
   Fl_Font face = FL_FREE_FONT;
-  for (const char* family : kCandidateFamilies) {
-    if (!FamilyInstalled(family)) continue;
-    // FLTK's face names start with a style mark; a space is the plain style.
-    Fl::set_font(face, (std::string(" ") + family).c_str());
+  for (const char* name : kCandidateFaces) {
+    if (!FamilyInstalled(name + 1)) continue;
+    Fl::set_font(face, name);
     if (const Fl_Fontsize size = LargestSizeWithin(face, baseWidth, baseHeight)) {
       g_dialogFont = {face, size};
       return;

@@ -2,8 +2,11 @@
 // from outside as a user's tools see it: xprop for title, icon, size hints, window type and owner,
 // xdotool for positions and keys, screenshots for the menu highlight. The windows are the
 // program's own: its icon, menu and accelerators, and a dialog made from each of its templates.
-// Skipped without DISPLAY or without openbox.
+// Also: every label of those templates fits its control in the view's dialog font. Skipped
+// without DISPLAY or without openbox.
 #include <gtest/gtest.h>
+// After GoogleTest: Xlib's None macro would break its headers.
+#include <FL/fl_draw.H>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +21,7 @@
 
 #include "app/resources/app_resources.h"
 #include "app/resources/resource_ids.h"
+#include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/fltk_view.h"
 #include "platform/ui/ui.h"
 #include "platform/win/wstring.h"
@@ -363,6 +367,37 @@ TEST_F(FltkViewUnderWindowManager, EveryDialogTemplateIsADialogOfItsOwner) {
     EXPECT_NEAR(box.centreX(), owner.centreX(), 30);
     DestroyWindow(dialog);
     Pump(50);
+  }
+}
+
+// The pixels a control of this kind leaves for its label's text: a check box gives the front to its
+// square (as high as the font, with its margins), a push button keeps clear of its frame.
+int LabelRoom(const DialogItemTemplate& item, int width, Fl_Fontsize size) {
+  if (item.classAtom != kButtonAtom) return width;
+  const DWORD type = item.style & BS_TYPEMASK;
+  const bool box = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  return box ? width - (size + 5) : width - 4;
+}
+
+TEST_F(FltkViewUnderWindowManager, EveryLabelOfTheProgramsDialogsFitsItsControlInTheDialogFont) {
+  const DialogFont font = DialogTextFont();
+  EXPECT_NE(font.face, FL_HELVETICA) << "a condensed face was found through fontconfig";
+  for (const DialogResource& resource : app::DialogTemplates()) {
+    const DialogTemplate& dialog = resource.dialog;
+    const SIZE base = DialogBaseUnits(dialog.pointSize);
+    EXPECT_EQ(AverageCharWidth(font), base.cx) << "the font keeps the dialog units' average character";
+    for (const DialogItemTemplate& item : dialog.items) {
+      if (item.text.empty() || (item.classAtom != kStaticAtom && item.classAtom != kButtonAtom)) continue;
+      const std::string text = WideToUtf8(item.text);
+      SCOPED_TRACE(std::to_string(resource.id) + " \"" + text + "\"");
+      const RECT px = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, base);
+      const int width = px.right - px.left;
+      // Statics may draw a label a pixel smaller to keep it on one line; others take the font as is.
+      const Fl_Fontsize size = item.classAtom == kStaticAtom ? FittedSize(text, width, font) : font.size;
+      EXPECT_GE(size, font.size - 1);
+      fl_font(font.face, size);
+      EXPECT_LE(fl_width(text.c_str()), LabelRoom(item, width, size)) << "in " << width << " px at size " << size;
+    }
   }
 }
 
