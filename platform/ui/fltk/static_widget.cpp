@@ -62,7 +62,9 @@ int StaticWidget::handle(int event) {
 void StaticWidget::draw() {
   if (!icon_) {
     FitOneLineLabel();
-    Fl_Box::draw();
+    draw_box();
+    // The whole control, without FLTK's side margins: dialog layouts give the text all of it.
+    draw_label(x(), y(), w(), h());
     return;
   }
   // A round blue information mark in the icon's square.
