@@ -33,7 +33,7 @@ bool FamilyInstalled(const char* family) {
 Fl_Fontsize LargestSizeWithin(Fl_Font face, int baseWidth, int baseHeight) {
   Fl_Fontsize best = 0;
   for (Fl_Fontsize size = kSmallestSize; size <= kLargestSize; ++size) {
-    fl_font(face, size);
+    // AverageCharWidth selects the font that fl_height then reads.
     if (AverageCharWidth({face, size}) <= baseWidth && fl_height() <= baseHeight) best = size;
   }
   return best;
