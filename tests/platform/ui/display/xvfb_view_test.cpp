@@ -410,6 +410,28 @@ TEST_F(FltkViewOnX, XdotoolDragOfATrackbarTracksThenEndsOnce) {
   EXPECT_LT(SendMessageW(trackbar, TBM_GETPOS, 0, 0), before);
 }
 
+TEST_F(FltkViewOnX, AClosedComboBoxShowsTheStartOfAnItemTooLongForIt) {
+  // Its one word at the start, then blanks far past the box's end: a box scrolled to the end
+  // would show a blank field.
+  const std::u16string item = u"Start" + std::u16string(80, u' ');
+  const HWND combo = GetDlgItem(dialog_, kDriverCombo);
+  SetFocus(GetDlgItem(dialog_, kApplyButton));
+  const RECT r = OnScreen(dialog_, kDialogTitle, combo);
+  const RECT start{r.left + 3, r.top + 3, r.left + 40, r.top + 19};
+  const unsigned char white[3] = {255, 255, 255};
+  const auto startInk = [&] { return Measure(Screenshot::Take("fltk-view-long-combo-item"), start, white).ink; };
+  // From an empty box, so the item's own text is what shows up.
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SetWindowTextW(combo, u"");
+  ASSERT_TRUE(PumpUntil([&] { return startInk() <= 2; }));
+  const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  const bool shown = PumpUntil([&] { return startInk() > 10; }, std::chrono::seconds(2));
+  SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(shown) << "see " << OMBRIX_SHOT_DIR << "/fltk-view-long-combo-item.png";
+}
+
 TEST_F(FltkViewOnX, XdotoolTypingGoesIntoTheFocusedEdit) {
   const RECT r = OnScreen(dialog_, kDialogTitle, GetDlgItem(dialog_, kStillPattern));
   ClickAt(r.right - 4, (r.top + r.bottom) / 2);
