@@ -42,10 +42,12 @@ choose_size "$SIZE"
 wait_stderr_has "Found Still Profile 1920,1080" 20
 sleep 2  # the rebuilt preview settles
 before=$(frame_rate_box)
+ticks0=$(cpu_ticks "$APP_PID")
 run_command $START
 sleep "$DURATION"
 during=$(frame_rate_box)
 run_command $STOP
+cpu=$(ticks_to_seconds $(($(cpu_ticks "$APP_PID") - ticks0)))
 quit_app
 
 buffer_full=$(grep -ac "buffer full event" "$WORK/stderr" || true)
@@ -62,6 +64,7 @@ read -r missing backwards < <(awk 'NR > 1 && $1 > p + 1 { m += $1 - p - 1 } NR >
   END { print m + 0, b + 0 }' "$WORK/sequences")
 
 echo "view: $DISPLAY_MODE (DISPLAY=${DISPLAY:-unset}); cores $CORES; $SIZE, recording ${DURATION} s"
+echo "program CPU while recording: $cpu s over ${DURATION} s ($(awk -v c="$cpu" -v d="$DURATION" 'BEGIN { printf "%.0f", 100 * c / d }') % of one core)"
 echo "frame rate box before recording: $before"
 echo "frame rate box at the end:       $during"
 echo "buffering filter: $buffer_full buffer-full events, $dropped_lines \"Frames dropped\" lines (one per 20)"
