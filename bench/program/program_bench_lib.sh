@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the whole-program benchmarks: start the built program in a scratch folder, drive it
 # with postmsg, and read its CPU time and memory from /proc. Sourced.
 #

@@ -11,7 +11,8 @@ RUNS=${1:-7}
 BUDGET_MS=550
 MARK="Video save test0.asf"
 
-# One run: prints "running_ms first_line_ms". Each debug line is stamped as it arrives.
+# One run: prints "running_ms first_line_ms". Each debug line is stamped as it arrives. Runs in
+# a subshell, where the script's exit trap does not: a failed run ends its program itself.
 startup_once() {
   rm -f "$WORK/stamped"
   local t0
@@ -21,10 +22,10 @@ startup_once() {
   APP_PID=$!
   local deadline=$((SECONDS + 15))
   until grep -aqF -- "$MARK" "$WORK/stamped" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "no '$MARK' within 15 s"
+    [ $SECONDS -lt $deadline ] || { kill "$APP_PID"; fail "no '$MARK' within 15 s"; }
     sleep 0.02
   done
-  postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
+  postmsg --wait 15 OMBRIX 0 >/dev/null || { kill "$APP_PID"; fail "no OMBRIX window"; }
   quit_app
   awk -v t0="$t0" -v mark="$MARK" 'NR == 1 { first = $1 } index($0, mark) && !running { running = $1 }
     END { printf "%.1f %.1f\n", (running - t0) * 1000, (first - t0) * 1000 }' "$WORK/stamped"
@@ -35,7 +36,9 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "view: $DISPLAY_MODE (DISPLAY=${DISPLAY:-unset}); $RUNS runs"
 : >"$WORK/runs"
 for ((run = 1; run <= RUNS; run++)); do
-  read -r running first < <(startup_once)
+  running=""
+  read -r running first < <(startup_once) || true
+  [ -n "${running:-}" ] || fail "run $run did not reach a running preview"
   printf "run %d: running preview at %7.1f ms (first debug line %7.1f ms, then %5.1f ms)\n" "$run" "$running" "$first" \
     "$(awk -v a="$running" -v b="$first" 'BEGIN { print a - b }')"
   echo "$running $first" >>"$WORK/runs"
