@@ -35,7 +35,8 @@ read -r slope first last count < <(awk -v settle=$SETTLE '$1 >= settle {
     n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2; if (n == 1) first = $2; last = $2 }
   END { printf "%.1f %d %d %d\n", 60 * (n * sxy - sx * sy) / (n * sxx - sx * sx), first, last, n }' "$WORK/rss")
 peak=$(sort -n -k2 "$WORK/rss" | tail -n 1 | cut -d' ' -f2)
-events_per_minute=$(awk -v e="$events" -v n="$samples" 'BEGIN { printf "%.0f", e * 60 / n }')
+recorded_seconds=$(tail -n 1 "$WORK/rss" | cut -d' ' -f1)
+events_per_minute=$(awk -v e="$events" -v s="$recorded_seconds" 'BEGIN { printf "%.0f", e * 60 / s }')
 bytes_per_event=$(awk -v s="$slope" -v e="$events_per_minute" 'BEGIN { printf "%.1f", s * 1024 / (e > 0 ? e : 1) }')
 
 echo "view: $DISPLAY_MODE (DISPLAY=${DISPLAY:-unset}); recording $MINUTES min, $samples samples"
