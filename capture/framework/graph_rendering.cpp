@@ -26,8 +26,8 @@ constexpr DWORD kRenderModeValueBytes = 128;
 // The file name the multiplexer is created with; the numbered name replaces it before any run.
 constexpr WCHAR kInitialOutputFile[] = u"test.asf";
 
-// Kept: every event except the buffering filter's sample-processed and buffer-full events, which
-// only feed the statistics.
+// "Not the sample-processed event" or "not the buffer-full event": an event is kept when it
+// satisfies either rule, so together they keep every event of the graph.
 constexpr EventMatchRule kRecordingRules[] = {
     {EC_BUFFERING_SAMPLE_PROCESSED, 0, 0, MATCH_CODE_EQUAL | MATCH_NOT},
     {EC_BUFFERING_BUFFER_FULL, 0, 0, MATCH_CODE_EQUAL | MATCH_NOT},
