@@ -21,7 +21,7 @@ std::array<PropertyControlRow, 8> g_CameraPropertyRows = {
 
 namespace {
 
-const ombrix::app::PropertyDialogSpec kCameraPropertiesDialog = {
+const ombrix::app::PropertyDialogDefinition kCameraPropertiesDialog = {
     PROPERTY_CAMERACONTROL,          g_CameraPropertyRows,          IDC_CAMERA_PROPERTIES_DEFAULT,
     IDC_CAMERA_PROPERTIES_OK,        IDC_CAMERA_PROPERTIES_CANCEL,  IDC_CAMERA_PROPERTIES_APPLY,
     ombrix::app::TrackbarValues::Whole32Bit,

@@ -20,16 +20,17 @@ struct PropertyRange {
   LONG caps = 0;
 };
 
-HRESULT QueryRange(const PropertyDialogSpec& spec, const PropertyControlRow& row, PropertyRange& range) {
-  return g_CaptureFramework.GetPropertyRange(spec.set, row.propertyIndex, &range.min, &range.max, &range.step,
+HRESULT QueryRange(const PropertyDialogDefinition& definition, const PropertyControlRow& row, PropertyRange& range) {
+  return g_CaptureFramework.GetPropertyRange(definition.set, row.propertyIndex, &range.min, &range.max, &range.step,
                                              &range.defaultValue, &range.caps);
 }
 
 // The property's current value and mode; fallback in manual mode when the camera cannot say.
-LONG ReadValue(const PropertyDialogSpec& spec, const PropertyControlRow& row, LONG fallback, LONG* flags = nullptr) {
+LONG ReadValue(const PropertyDialogDefinition& definition, const PropertyControlRow& row, LONG fallback,
+               LONG* flags = nullptr) {
   LONG value = fallback;
   LONG mode = 0;
-  if (FAILED(g_CaptureFramework.GetPropertyValue(spec.set, row.propertyIndex, &value, &mode))) {
+  if (FAILED(g_CaptureFramework.GetPropertyValue(definition.set, row.propertyIndex, &value, &mode))) {
     value = fallback;
     mode = 0;
   }
@@ -37,8 +38,8 @@ LONG ReadValue(const PropertyDialogSpec& spec, const PropertyControlRow& row, LO
   return value;
 }
 
-void WriteManual(const PropertyDialogSpec& spec, const PropertyControlRow& row, LONG value) {
-  g_CaptureFramework.SetPropertyValue(spec.set, row.propertyIndex, value, kManualFlag);
+void WriteManual(const PropertyDialogDefinition& definition, const PropertyControlRow& row, LONG value) {
+  g_CaptureFramework.SetPropertyValue(definition.set, row.propertyIndex, value, kManualFlag);
 }
 
 void ShowValue(HWND dialog, const PropertyControlRow& row, LONG value) {
@@ -53,8 +54,8 @@ void ShowPosition(HWND dialog, const PropertyControlRow& row, LONG value) {
 
 void EnableItem(HWND dialog, int id, BOOL enable) { EnableWindow(GetDlgItem(dialog, id), enable); }
 
-void SetTrackbarRange(const PropertyDialogSpec& spec, HWND trackbar, const PropertyRange& range) {
-  if (spec.trackbarValues == TrackbarValues::Packed16Bit) {
+void SetTrackbarRange(const PropertyDialogDefinition& definition, HWND trackbar, const PropertyRange& range) {
+  if (definition.trackbarValues == TrackbarValues::Packed16Bit) {
     SendMessageW(trackbar, TBM_SETRANGE, TRUE,
                  MAKELPARAM(static_cast<WORD>(range.min), static_cast<WORD>(range.max)));
   } else {
@@ -76,102 +77,102 @@ void DisableRow(HWND dialog, PropertyControlRow& row) {
   EnableItem(dialog, row.trackbarId, FALSE);
 }
 
-void SetUpRow(const PropertyDialogSpec& spec, HWND dialog, int index) {
-  PropertyControlRow& row = spec.rows[index];
+void SetUpRow(const PropertyDialogDefinition& definition, HWND dialog, int index) {
+  PropertyControlRow& row = definition.rows[index];
   PropertyRange range;
-  if (!row.supported || FAILED(QueryRange(spec, row, range))) {
+  if (!row.supported || FAILED(QueryRange(definition, row, range))) {
     DisableRow(dialog, row);
     return;
   }
   if (!(range.caps & kAutoFlag)) EnableItem(dialog, row.autoBoxId, FALSE);
 
   LONG flags = 0;
-  const LONG value = ReadValue(spec, row, range.defaultValue, &flags);
+  const LONG value = ReadValue(definition, row, range.defaultValue, &flags);
   row.savedValue = value;
   row.defaultValue = range.defaultValue;
   row.trackbar = GetDlgItem(dialog, row.trackbarId);
-  SetTrackbarRange(spec, row.trackbar, range);
+  SetTrackbarRange(definition, row.trackbar, range);
   ShowPosition(dialog, row, value);
 
   row.autoMark = flags == kAutoFlag;  // automatic only, not "automatic and manual"
   if (row.autoMark) {
     CheckDlgButton(dialog, row.autoBoxId, BST_CHECKED);
-    SetPropertyRowAutoMode(spec, dialog, index, TRUE);
+    SetPropertyRowAutoMode(definition, dialog, index, TRUE);
   }
 }
 
-INT_PTR OnInitDialog(const PropertyDialogSpec& spec, HWND dialog) {
+INT_PTR OnInitDialog(const PropertyDialogDefinition& definition, HWND dialog) {
   RECT rect;
   if (!GetWindowRect(dialog, &rect)) return TRUE;
   SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  for (size_t i = 0; i < spec.rows.size(); ++i) SetUpRow(spec, dialog, static_cast<int>(i));
-  EnableItem(dialog, spec.applyId, FALSE);  // nothing to apply yet, whatever set-up switched
+  for (size_t i = 0; i < definition.rows.size(); ++i) SetUpRow(definition, dialog, static_cast<int>(i));
+  EnableItem(dialog, definition.applyId, FALSE);  // nothing to apply yet, whatever set-up switched
   return TRUE;
 }
 
-void SaveCurrentValues(const PropertyDialogSpec& spec) {
-  for (PropertyControlRow& row : spec.rows)
-    if (RowTakesPart(row)) row.savedValue = ReadValue(spec, row, row.savedValue);
+void SaveCurrentValues(const PropertyDialogDefinition& definition) {
+  for (PropertyControlRow& row : definition.rows)
+    if (RowTakesPart(row)) row.savedValue = ReadValue(definition, row, row.savedValue);
 }
 
 // The rows without auto mark get their saved values back; the auto mark, not the live Auto box,
 // decides which rows.
-void RestoreSavedValues(const PropertyDialogSpec& spec, HWND dialog) {
-  for (const PropertyControlRow& row : spec.rows) {
+void RestoreSavedValues(const PropertyDialogDefinition& definition, HWND dialog) {
+  for (const PropertyControlRow& row : definition.rows) {
     if (!RowIsManual(row)) continue;
-    WriteManual(spec, row, row.savedValue);
+    WriteManual(definition, row, row.savedValue);
     ShowPosition(dialog, row, row.savedValue);
   }
 }
 
-void OnDefault(const PropertyDialogSpec& spec, HWND dialog) {
-  for (const PropertyControlRow& row : spec.rows) {
+void OnDefault(const PropertyDialogDefinition& definition, HWND dialog) {
+  for (const PropertyControlRow& row : definition.rows) {
     if (!RowIsManual(row)) continue;
-    EnableItem(dialog, spec.applyId, TRUE);
-    WriteManual(spec, row, row.defaultValue);
+    EnableItem(dialog, definition.applyId, TRUE);
+    WriteManual(definition, row, row.defaultValue);
     ShowPosition(dialog, row, row.defaultValue);
   }
 }
 
-void OnOk(const PropertyDialogSpec& spec, HWND dialog) {
-  SaveCurrentValues(spec);
+void OnOk(const PropertyDialogDefinition& definition, HWND dialog) {
+  SaveCurrentValues(definition);
   EndDialog(dialog, IDOK);
 }
 
-void OnCancel(const PropertyDialogSpec& spec, HWND dialog) {
-  RestoreSavedValues(spec, dialog);
+void OnCancel(const PropertyDialogDefinition& definition, HWND dialog) {
+  RestoreSavedValues(definition, dialog);
   EndDialog(dialog, IDCANCEL);
 }
 
 // A checked box marks its row automatic; an unchecked one leaves the mark as it was.
-void OnApply(const PropertyDialogSpec& spec, HWND dialog) {
-  SaveCurrentValues(spec);
-  for (PropertyControlRow& row : spec.rows)
+void OnApply(const PropertyDialogDefinition& definition, HWND dialog) {
+  SaveCurrentValues(definition);
+  for (PropertyControlRow& row : definition.rows)
     if (RowTakesPart(row) && IsDlgButtonChecked(dialog, row.autoBoxId) == BST_CHECKED) row.autoMark = TRUE;
 }
 
 struct ButtonCommand {
-  int PropertyDialogSpec::*id;
-  void (*handler)(const PropertyDialogSpec& spec, HWND dialog);
+  int PropertyDialogDefinition::*id;
+  void (*handler)(const PropertyDialogDefinition& definition, HWND dialog);
 };
 constexpr ButtonCommand kButtons[] = {
-    {&PropertyDialogSpec::defaultId, OnDefault},
-    {&PropertyDialogSpec::okId, OnOk},
-    {&PropertyDialogSpec::cancelId, OnCancel},
-    {&PropertyDialogSpec::applyId, OnApply},
+    {&PropertyDialogDefinition::defaultId, OnDefault},
+    {&PropertyDialogDefinition::okId, OnOk},
+    {&PropertyDialogDefinition::cancelId, OnCancel},
+    {&PropertyDialogDefinition::applyId, OnApply},
 };
 
 // The notification code is not looked at: a click is the only thing these controls report here.
-INT_PTR OnCommand(const PropertyDialogSpec& spec, HWND dialog, int id) {
+INT_PTR OnCommand(const PropertyDialogDefinition& definition, HWND dialog, int id) {
   for (const ButtonCommand& button : kButtons) {
-    if (spec.*button.id == id) {
-      button.handler(spec, dialog);
+    if (definition.*button.id == id) {
+      button.handler(definition, dialog);
       return TRUE;
     }
   }
-  for (size_t i = 0; i < spec.rows.size(); ++i) {
-    if (spec.rows[i].autoBoxId != id) continue;
-    SetPropertyRowAutoMode(spec, dialog, static_cast<int>(i), IsDlgButtonChecked(dialog, id) == BST_CHECKED);
+  for (size_t i = 0; i < definition.rows.size(); ++i) {
+    if (definition.rows[i].autoBoxId != id) continue;
+    SetPropertyRowAutoMode(definition, dialog, static_cast<int>(i), IsDlgButtonChecked(dialog, id) == BST_CHECKED);
     return TRUE;
   }
   return FALSE;
@@ -180,15 +181,15 @@ INT_PTR OnCommand(const PropertyDialogSpec& spec, HWND dialog, int id) {
 bool IsThumbMove(WORD code) { return code == TB_THUMBPOSITION || code == TB_THUMBTRACK || code == TB_ENDTRACK; }
 
 // Every thumb move goes to the camera at once, so the picture follows the drag.
-INT_PTR OnHScroll(const PropertyDialogSpec& spec, HWND dialog, WORD code, HWND trackbar) {
+INT_PTR OnHScroll(const PropertyDialogDefinition& definition, HWND dialog, WORD code, HWND trackbar) {
   if (!IsThumbMove(code) || !trackbar) return FALSE;
-  for (const PropertyControlRow& row : spec.rows) {
+  for (const PropertyControlRow& row : definition.rows) {
     if (row.trackbar != trackbar) continue;
     auto position = static_cast<LONG>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
-    if (spec.trackbarValues == TrackbarValues::Packed16Bit) position = static_cast<SHORT>(position);
+    if (definition.trackbarValues == TrackbarValues::Packed16Bit) position = static_cast<SHORT>(position);
     ShowValue(dialog, row, position);
-    WriteManual(spec, row, position);
-    EnableItem(dialog, spec.applyId, TRUE);
+    WriteManual(definition, row, position);
+    EnableItem(dialog, definition.applyId, TRUE);
     return TRUE;
   }
   return FALSE;
@@ -196,39 +197,39 @@ INT_PTR OnHScroll(const PropertyDialogSpec& spec, HWND dialog, WORD code, HWND t
 
 }  // namespace
 
-HRESULT SetPropertyRowAutoMode(const PropertyDialogSpec& spec, HWND dialog, int row, BOOL checked) {
-  const PropertyControlRow& r = spec.rows[row];
+HRESULT SetPropertyRowAutoMode(const PropertyDialogDefinition& definition, HWND dialog, int row, BOOL checked) {
+  const PropertyControlRow& r = definition.rows[row];
   HRESULT hr = S_OK;
   if (checked) {
     EnableItem(dialog, r.trackbarId, FALSE);
     SetDlgItemTextW(dialog, r.valueBoxId, u"Auto");
     EnableItem(dialog, r.valueBoxId, FALSE);
-    hr = g_CaptureFramework.SetPropertyValue(spec.set, r.propertyIndex, 0, kAutoFlag);
+    hr = g_CaptureFramework.SetPropertyValue(definition.set, r.propertyIndex, 0, kAutoFlag);
   } else {
     PropertyRange range;
-    if (SUCCEEDED(QueryRange(spec, r, range)) && (range.caps & kManualFlag)) {
+    if (SUCCEEDED(QueryRange(definition, r, range)) && (range.caps & kManualFlag)) {
       EnableItem(dialog, r.trackbarId, TRUE);
       EnableItem(dialog, r.valueBoxId, TRUE);
-      const LONG value = ReadValue(spec, r, r.savedValue);
-      WriteManual(spec, r, value);
+      const LONG value = ReadValue(definition, r, r.savedValue);
+      WriteManual(definition, r, value);
       ShowValue(dialog, r, value);
     }
   }
-  EnableItem(dialog, spec.applyId, TRUE);
+  EnableItem(dialog, definition.applyId, TRUE);
   return hr;
 }
 
-INT_PTR HandlePropertyDialogMessage(const PropertyDialogSpec& spec, HWND dialog, UINT message, WPARAM wParam,
-                                    LPARAM lParam) {
+INT_PTR HandlePropertyDialogMessage(const PropertyDialogDefinition& definition, HWND dialog, UINT message,
+                                    WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      return OnInitDialog(spec, dialog);
+      return OnInitDialog(definition, dialog);
     case WM_COMMAND:
-      return OnCommand(spec, dialog, LOWORD(wParam));
+      return OnCommand(definition, dialog, LOWORD(wParam));
     case WM_HSCROLL:
-      return OnHScroll(spec, dialog, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return OnHScroll(definition, dialog, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
-      OnCancel(spec, dialog);
+      OnCancel(definition, dialog);
       return TRUE;
     default:
       return FALSE;

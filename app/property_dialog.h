@@ -21,7 +21,7 @@ namespace ombrix::app {
 enum class TrackbarValues { Packed16Bit, Whole32Bit };
 
 // What one property dialog is made of.
-struct PropertyDialogSpec {
+struct PropertyDialogDefinition {
   CameraPropertySet set;
   std::span<PropertyControlRow> rows;  // the dialog's static table
   int defaultId;
@@ -33,13 +33,13 @@ struct PropertyDialogSpec {
 
 // The dialog procedure of either dialog: WM_INITDIALOG, WM_COMMAND, WM_HSCROLL and WM_CLOSE;
 // FALSE for every other message.
-INT_PTR HandlePropertyDialogMessage(const PropertyDialogSpec& spec, HWND dialog, UINT message, WPARAM wParam,
-                                    LPARAM lParam);
+INT_PTR HandlePropertyDialogMessage(const PropertyDialogDefinition& definition, HWND dialog, UINT message,
+                                    WPARAM wParam, LPARAM lParam);
 
 // Switches row between automatic (checked) and manual, then enables "Apply". Checked: the
 // trackbar and value box are disabled ("Auto" shown) and the property is put in automatic mode;
 // the write's result. Unchecked: when the property allows manual control, the controls are
 // enabled and the current value is written back in manual mode; S_OK.
-HRESULT SetPropertyRowAutoMode(const PropertyDialogSpec& spec, HWND dialog, int row, BOOL checked);
+HRESULT SetPropertyRowAutoMode(const PropertyDialogDefinition& definition, HWND dialog, int row, BOOL checked);
 
 }  // namespace ombrix::app

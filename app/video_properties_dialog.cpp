@@ -22,7 +22,7 @@ std::array<PropertyControlRow, 8> g_VideoPropertyRows = {
 
 namespace {
 
-const ombrix::app::PropertyDialogSpec kVideoPropertiesDialog = {
+const ombrix::app::PropertyDialogDefinition kVideoPropertiesDialog = {
     PROPERTY_VIDPROCAMP,          g_VideoPropertyRows,        IDC_VIDEO_PROPERTIES_DEFAULT,
     IDC_OK_BUTTON,                IDC_VIDEO_PROPERTIES_CANCEL, IDC_VIDEO_PROPERTIES_APPLY,
     ombrix::app::TrackbarValues::Packed16Bit,
