@@ -1,9 +1,9 @@
 #include "media/filters/audio_capture/audio_capture_pin.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "media/base/base_filter.h"
+#include "media/base/stream_caps.h"
 #include "media/filters/audio_capture/tone_signal.h"
 
 namespace ombrix::media::audio {
@@ -90,23 +90,7 @@ HRESULT AudioCapturePin::GetNumberOfCapabilities(int* count, int* capsSize) {
 }
 
 HRESULT AudioCapturePin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
-  if (!mt || !caps) return E_POINTER;
-  if (index < 0) return E_INVALIDARG;
-  const auto capabilities = PcmCapabilities();
-  if (static_cast<size_t>(index) >= capabilities.size()) {
-    *mt = nullptr;
-    return S_FALSE;
-  }
-  MediaType type;
-  HRESULT hr = MediaTypeOf(capabilities[index], &type);
-  if (FAILED(hr)) return hr;
-  AM_MEDIA_TYPE* record = type.CreateCopy();
-  if (!record) return E_OUTOFMEMORY;
-  AUDIO_STREAM_CONFIG_CAPS filled;
-  FillAudioCaps(capabilities[index], &filled);
-  std::memcpy(caps, &filled, sizeof(filled));
-  *mt = record;
-  return S_OK;
+  return HandOutStreamCaps<AUDIO_STREAM_CONFIG_CAPS>(PcmCapabilities(), index, mt, caps, MediaTypeOf, FillAudioCaps);
 }
 
 HRESULT AudioCapturePin::Active() {

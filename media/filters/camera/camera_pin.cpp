@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "media/base/base_filter.h"
+#include "media/base/stream_caps.h"
 
 namespace ombrix::media::camera {
 namespace {
@@ -124,23 +124,8 @@ HRESULT CameraPin::GetNumberOfCapabilities(int* count, int* capsSize) {
 }
 
 HRESULT CameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
-  if (!mt || !caps) return E_POINTER;
-  if (index < 0) return E_INVALIDARG;
-  const auto capabilities = Capabilities(List());
-  if (static_cast<size_t>(index) >= capabilities.size()) {
-    *mt = nullptr;
-    return S_FALSE;
-  }
-  MediaType type;
-  HRESULT hr = MediaTypeOf(capabilities[index], &type);
-  if (FAILED(hr)) return hr;
-  AM_MEDIA_TYPE* record = type.CreateCopy();
-  if (!record) return E_OUTOFMEMORY;
-  VIDEO_STREAM_CONFIG_CAPS filled;
-  FillConfigCaps(capabilities[index], &filled);
-  std::memcpy(caps, &filled, sizeof(filled));
-  *mt = record;
-  return S_OK;
+  return HandOutStreamCaps<VIDEO_STREAM_CONFIG_CAPS>(Capabilities(List()), index, mt, caps, MediaTypeOf,
+                                                    FillConfigCaps);
 }
 
 HRESULT CameraPin::TriggerStill() {
