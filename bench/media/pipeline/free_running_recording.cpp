@@ -11,7 +11,7 @@
 #include "media/base/sinks.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_object.h"
-#include "tests/media/recording/support/camera_setup.h"
+#include "tests/media/support/camera_setup.h"
 
 namespace ombrix::media::bench {
 namespace {
@@ -39,7 +39,7 @@ class Pipeline {
     failure_ = failure;
     return Step("creating the filters", CreateFilters()) && Step("adding the filters", AddFilters(run.clockRate)) &&
            Step("choosing the capture size",
-                recording::ChooseCaptureSize(builder_.Get(), camera_.Get(), run.width, run.height)) &&
+                testing::ChooseCaptureSize(builder_.Get(), camera_.Get(), run.width, run.height)) &&
            Step("rendering the capture stream", RenderCapture()) &&
            Step("naming the file", fileSink_->SetFileName(run.file.u16string().c_str(), nullptr)) &&
            Step("asking for IMediaControl", graph_.As(IID_IMediaControl, &control_)) &&
@@ -79,7 +79,7 @@ class Pipeline {
     ComPtr<IDMOWrapperFilter> wrapper;
     HRESULT hr = Create(CLSID_FilterGraph, IID_IGraphBuilder, &graph_);
     if (SUCCEEDED(hr)) hr = Create(CLSID_VideoCapture, IID_IBaseFilter, &camera_);
-    if (SUCCEEDED(hr)) hr = recording::LoadCamera(camera_.Get(), u"CAM1:");
+    if (SUCCEEDED(hr)) hr = testing::LoadCamera(camera_.Get(), u"CAM1:");
     if (SUCCEEDED(hr)) hr = Create(CLSID_DMOWrapperFilter, IID_IBaseFilter, &encoder_);
     if (SUCCEEDED(hr)) hr = encoder_.As(IID_IDMOWrapperFilter, &wrapper);
     if (SUCCEEDED(hr)) hr = wrapper->Init(CLSID_VideoEncoderDMO, DMOCATEGORY_VIDEO_ENCODER);

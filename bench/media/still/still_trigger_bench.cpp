@@ -24,31 +24,14 @@
 #include "media/filters/still_sink/jpeg_encoder.h"
 #include "media/filters/still_sink/still_image_sink.h"
 #include "media/graph/filter_graph.h"
-#include "platform/com/com_object.h"
-#include "platform/com/persist.h"
-#include "platform/com/variant.h"
 #include "platform/win/wstring.h"
+#include "tests/media/support/camera_setup.h"
 
 namespace ombrix::media::still {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameIntervalSeconds = 1.0 / 30;
-
-class DeviceNameBag final : public com::ComObject<DeviceNameBag, IPropertyBag> {
- public:
-  static std::span<const com::InterfaceEntry> InterfaceTable() {
-    static constexpr com::InterfaceEntry kTable[] = {Entry<IPropertyBag>(IID_IPropertyBag)};
-    return kTable;
-  }
-  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    if (std::u16string_view(name) != u"VCapName") return S_OK;
-    value->vt = VT_BSTR;
-    value->bstrVal = SysAllocString(u"CAM1:");
-    return value->bstrVal ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
-};
 
 template <class Interface>
 ComPtr<Interface> Query(IUnknown* object, REFIID iid) {
@@ -113,8 +96,7 @@ void BM_TriggerToFileCompleted(benchmark::State& state) {
   ComPtr<IPin> stillPin;
   ComPtr<IPin> input;
   if (!camera || !sink || !graph ||
-      FAILED(Query<IPersistPropertyBag>(camera.Get(), IID_IPersistPropertyBag)
-                 ->Load(com::MakeComObject<DeviceNameBag>().Get(), nullptr)) ||
+      FAILED(media::testing::LoadCamera(camera.Get(), u"CAM1:")) ||
       FAILED(camera->FindPin(u"Still", stillPin.Put())) || FAILED(sink->FindPin(u"Input", input.Put())) ||
       !ChooseStillSize(stillPin.Get(), width, height) || FAILED(graph->AddFilter(camera.Get(), u"Video Capture")) ||
       FAILED(graph->AddFilter(sink.Get(), u"Still Sink")) ||

@@ -18,8 +18,8 @@
 #include "media/graph/capture_graph_builder.h"
 #include "media/graph/filter_graph.h"
 #include "platform/com/apartment.h"
-#include "platform/com/com_object.h"
 #include "platform/ui/ui.h"
+#include "tests/media/support/camera_setup.h"
 
 namespace ombrix::media {
 namespace {
@@ -90,21 +90,6 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout =
   return true;
 }
 
-class TestBag final : public com::ComObject<TestBag, IPropertyBag> {
- public:
-  static std::span<const com::InterfaceEntry> InterfaceTable() {
-    static constexpr com::InterfaceEntry kTable[] = {Entry<IPropertyBag>(IID_IPropertyBag)};
-    return kTable;
-  }
-  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    if (std::u16string_view(name) != u"VCapName") return E_INVALIDARG;
-    value->vt = VT_BSTR;
-    value->bstrVal = SysAllocString(u"CAM1:");
-    return S_OK;
-  }
-  HRESULT Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
-};
-
 class PreviewOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,9 +118,7 @@ class PreviewOnX : public ::testing::Test {
 
   void BuildGraph() {
     ASSERT_EQ(camera::CreateNullCamera(IID_IBaseFilter, camera_.PutVoid()), S_OK);
-    ComPtr<IPersistPropertyBag> persist;
-    ASSERT_EQ(camera_->QueryInterface(IID_IPersistPropertyBag, persist.PutVoid()), S_OK);
-    ASSERT_EQ(persist->Load(com::MakeComObject<TestBag>().Get(), nullptr), S_OK);
+    ASSERT_EQ(media::testing::LoadCamera(camera_.Get(), u"CAM1:"), S_OK);
     ASSERT_EQ(CreateVideoRenderer(IID_IBaseFilter, renderer_.PutVoid()), S_OK);
     ASSERT_EQ(CreateFilterGraph(IID_IGraphBuilder, graph_.PutVoid()), S_OK);
     ComPtr<ICaptureGraphBuilder2> builder;

@@ -7,7 +7,7 @@
 #include "media/base/renderer.h"
 #include "platform/com/activation.h"
 #include "platform/com/persist.h"
-#include "tests/media/recording/support/camera_setup.h"
+#include "tests/media/support/camera_setup.h"
 
 namespace ombrix::media::recording {
 namespace {
@@ -52,7 +52,7 @@ HRESULT RecordingGraph::Build(const RecordingOptions& options) {
   const bool built =
       CreateFilters(options) && AddFilters() &&
       Step("choosing the capture size",
-           ChooseCaptureSize(builder_.Get(), camera_.Get(), options.width, options.height)) &&
+           testing::ChooseCaptureSize(builder_.Get(), camera_.Get(), options.width, options.height)) &&
       RenderStreams() && ConfigureHeader() &&
       Step("holding the capture pins closed", ControlCapture(CaptureStreams::All, nullptr, nullptr, 0, 0)) &&
       QueryGraphInterfaces();
@@ -64,7 +64,7 @@ bool RecordingGraph::CreateFilters(const RecordingOptions& options) {
   ComPtr<IDMOWrapperFilter> wrapper;
   return Step("creating the graph", Create(CLSID_FilterGraph, IID_IGraphBuilder, &graph_)) &&
          Step("creating the camera", Create(CLSID_VideoCapture, IID_IBaseFilter, &camera_)) &&
-         Step("loading the camera", LoadCamera(camera_.Get(), u"CAM1:")) &&
+         Step("loading the camera", testing::LoadCamera(camera_.Get(), u"CAM1:")) &&
          (!options.audio || (Step("creating the audio capture", Create(CLSID_AudioRecord, IID_IBaseFilter, &audio_)) &&
                              Step("asking the audio capture for its bag", audio_.As(IID_IPersistPropertyBag, &audio)) &&
                              Step("loading the audio capture", audio->Load(nullptr, nullptr)))) &&

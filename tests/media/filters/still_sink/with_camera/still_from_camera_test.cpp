@@ -11,31 +11,13 @@
 #include "media/filters/camera/null_camera_filter.h"
 #include "media/filters/still_sink/still_image_sink.h"
 #include "media/graph/filter_graph.h"
-#include "platform/com/com_object.h"
-#include "platform/com/persist.h"
-#include "platform/com/variant.h"
 #include "platform/kernel/device_manager.h"
 #include "tests/media/filters/still_sink/temp_folder.h"
+#include "tests/media/support/camera_setup.h"
 #include "tests/media/filters/still_sink/test_pictures.h"
 
 namespace ombrix::media::still::testing {
 namespace {
-
-// Answers only IPropertyBag and holds the one name the camera reads.
-class DeviceNameBag final : public com::ComObject<DeviceNameBag, IPropertyBag> {
- public:
-  static std::span<const com::InterfaceEntry> InterfaceTable() {
-    static constexpr com::InterfaceEntry kTable[] = {Entry<IPropertyBag>(IID_IPropertyBag)};
-    return kTable;
-  }
-  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    if (std::u16string_view(name) != u"VCapName") return S_OK;
-    value->vt = VT_BSTR;
-    value->bstrVal = SysAllocString(u"CAM1:");
-    return value->bstrVal ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
-};
 
 template <class Interface>
 ComPtr<Interface> Query(IUnknown* object, REFIID iid) {
@@ -49,8 +31,7 @@ TEST(StillFromCamera, EachTriggerWritesOneJpegOfTheStillSizeAndCompletes) {
   TempFolder folder;
   ComPtr<IBaseFilter> camera;
   ASSERT_EQ(S_OK, camera::CreateNullCamera(IID_IBaseFilter, camera.PutVoid()));
-  ASSERT_EQ(S_OK, Query<IPersistPropertyBag>(camera.Get(), IID_IPersistPropertyBag)
-                      ->Load(com::MakeComObject<DeviceNameBag>().Get(), nullptr));
+  ASSERT_EQ(S_OK, media::testing::LoadCamera(camera.Get(), u"CAM1:"));
   ComPtr<IBaseFilter> sink;
   ASSERT_EQ(S_OK, CreateStillImageSink(IID_IBaseFilter, sink.PutVoid()));
   ComPtr<IGraphBuilder> graph;

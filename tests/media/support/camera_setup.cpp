@@ -1,4 +1,4 @@
-#include "tests/media/recording/support/camera_setup.h"
+#include "tests/media/support/camera_setup.h"
 
 #include <string_view>
 
@@ -9,7 +9,7 @@
 #include "platform/com/persist.h"
 #include "platform/com/property_bag_interface.h"
 
-namespace ombrix::media::recording {
+namespace ombrix::media::testing {
 namespace {
 
 class DeviceNameBag final : public com::ComObject<DeviceNameBag, IPropertyBag> {
@@ -61,4 +61,4 @@ HRESULT ChooseCaptureSize(ICaptureGraphBuilder2* builder, IBaseFilter* camera, i
   return VFW_E_INVALIDMEDIATYPE;
 }
 
-}  // namespace ombrix::media::recording
+}  // namespace ombrix::media::testing
