@@ -1,24 +1,42 @@
-// Draws a presented frame scaled to a widget's area, keeping the scaled picture until the frame
-// or the area changes. One per widget; view thread, inside FLTK drawing only.
+// Draws a presented frame scaled to a widget's area. A frame of the area's own size is drawn as it
+// is; another is scaled, and the scaled picture kept until the frame or the area changes. Pictures
+// go to the server through shared memory when it offers that, else through FLTK's image drawing.
+// One per widget; view thread, inside FLTK drawing only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/ui/view.h"
 
 namespace ombrix::ui::fltk {
 
+class SharedImage;
+
 class FramePainter {
  public:
+  FramePainter();
+  ~FramePainter();
+  FramePainter(const FramePainter&) = delete;
+  FramePainter& operator=(const FramePainter&) = delete;
+
   // False (nothing drawn) when the frame is not drawable or the area is empty.
   bool Paint(const Frame& frame, int x, int y, int width, int height);
 
  private:
+  std::span<const std::uint8_t> PictureOfSize(const Frame& frame, int width, int height);
+  // A shared image of this size, null when the server offers none (asked once per size).
+  SharedImage* SharedImageOfSize(int width, int height);
+
   const Frame* scaledFrom_ = nullptr;  // identity only, never dereferenced after a change
   int scaledWidth_ = 0;
   int scaledHeight_ = 0;
   std::vector<std::uint8_t> scaled_;
+  std::unique_ptr<SharedImage> image_;
+  int imageWidth_ = 0;  // the size image_ was asked for, made or not
+  int imageHeight_ = 0;
 };
 
 }  // namespace ombrix::ui::fltk

@@ -472,6 +472,49 @@ TEST_F(FltkViewOnX, FramesFromAnotherThreadAreDrawn) {
   EXPECT_TRUE(PumpUntil(blue));
 }
 
+TEST_F(FltkViewOnX, AFrameOfThePicturesOwnSizeIsDrawnPixelForPixel) {
+  // Four quadrants of distinct colours (red and blue apart, so swapped channels show), with a
+  // one-pixel white border, at the picture's exact client size: drawn unscaled, rows top down.
+  RECT client{};
+  GetClientRect(video_, &client);
+  auto frame = std::make_shared<Frame>();
+  frame->width = client.right;
+  frame->height = client.bottom;
+  const std::uint8_t colours[4][3] = {{0xE0, 0x30, 0x10}, {0x10, 0x30, 0xE0}, {0x20, 0xC0, 0x50}, {0x90, 0x90, 0x20}};
+  for (int y = 0; y < frame->height; ++y) {
+    for (int x = 0; x < frame->width; ++x) {
+      const bool border = x == 0 || y == 0 || x == frame->width - 1 || y == frame->height - 1;
+      const std::uint8_t* c = colours[(y >= frame->height / 2) * 2 + (x >= frame->width / 2)];
+      const std::uint8_t white[3] = {0xFF, 0xFF, 0xFF};
+      frame->rgb.insert(frame->rgb.end(), border ? white : c, (border ? white : c) + 3);
+    }
+  }
+  PresentFrame(video_, frame);
+
+  Screenshot shot;
+  const auto matches = [&](const unsigned char* p, const std::uint8_t* c) {
+    return std::abs(p[0] - c[0]) <= 2 && std::abs(p[1] - c[1]) <= 2 && std::abs(p[2] - c[2]) <= 2;
+  };
+  const auto quadrantsDrawn = [&] {
+    shot = Screenshot::Take("fltk-view-exact-frame");
+    const RECT r = OnScreen(main_, kMainTitle, video_);
+    return shot.Valid() && matches(shot.At(r.left + 5, r.top + 5), colours[0]) &&
+           matches(shot.At(r.right - 6, r.bottom - 6), colours[3]);
+  };
+  ASSERT_TRUE(PumpUntil(quadrantsDrawn)) << "see " << OMBRIX_SHOT_DIR << "/fltk-view-exact-frame.png";
+  const RECT r = OnScreen(main_, kMainTitle, video_);
+  const int midX = r.left + frame->width / 2;
+  const int midY = r.top + frame->height / 2;
+  EXPECT_TRUE(matches(shot.At(midX - 1, midY - 1), colours[0]));
+  EXPECT_TRUE(matches(shot.At(midX, midY - 1), colours[1])) << "the halves meet at the middle column";
+  EXPECT_TRUE(matches(shot.At(midX - 1, midY), colours[2])) << "the top row is drawn at the top";
+  EXPECT_TRUE(matches(shot.At(midX, midY), colours[3]));
+  const std::uint8_t white[3] = {0xFF, 0xFF, 0xFF};
+  EXPECT_TRUE(matches(shot.At(r.left, r.top), white)) << "no pixel is lost at the edges";
+  EXPECT_TRUE(matches(shot.At(r.right - 1, r.bottom - 1), white));
+  PresentFrame(video_, SolidFrame(0x20, 0xB0, 0x40));
+}
+
 TEST_F(FltkViewOnX, CloseButtonOfTheCommandBarClosesItsWindow) {
   // A window of its own, so closing it leaves the suite's windows to the other tests in any order.
   const std::string title = "Ombrix Close Test";
