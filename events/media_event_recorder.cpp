@@ -11,6 +11,7 @@
 using ombrix::events::CopyRules;
 using ombrix::events::NewArrayOrNull;
 using ombrix::events::NewOrNull;
+using ombrix::events::ShouldFailAllocation;
 using ombrix::kernel::CriticalSectionLock;
 
 namespace {
@@ -116,7 +117,7 @@ void CMediaEventRecorder::ClearCallbacks() {
 HRESULT CMediaEventRecorder::ClearEvents() {
   CriticalSectionLock lock(m_cs);
   for (const auto& record : m_Records) {
-    m_pEventSource->FreeEventParams(record->lEventCode, record->lParam1, record->lParam2);
+    m_pEventSource->FreeEventParams(record.lEventCode, record.lParam1, record.lParam2);
   }
   m_Records.clear();
   m_pSearchRules.reset();
@@ -144,7 +145,7 @@ HRESULT CMediaEventRecorder::ReadNextEvent(LONG* plEventCode, LONG_PTR* plParam1
     WaitForRecordReleasingLock(dwTimeout);
   }
   if (m_nReadCursor >= m_Records.size()) return E_ABORT;
-  const MediaEventRecord& record = *m_Records[m_nReadCursor++];
+  const MediaEventRecord& record = m_Records[m_nReadCursor++];
   *plEventCode = record.lEventCode;
   *plParam1 = record.lParam1;
   *plParam2 = record.lParam2;
@@ -169,7 +170,7 @@ const MediaEventRecord* CMediaEventRecorder::FindFirstEvent(DWORD nRules, const 
 const MediaEventRecord* CMediaEventRecorder::FindNextEvent() {
   CriticalSectionLock lock(m_cs);
   while (m_nSearchCursor < m_Records.size()) {
-    const MediaEventRecord& record = *m_Records[m_nSearchCursor++];
+    const MediaEventRecord& record = m_Records[m_nSearchCursor++];
     if (!m_pSearchRules || MatchesAny(m_pSearchRules.get(), m_nSearchRules, record)) return &record;
   }
   return nullptr;
@@ -205,7 +206,7 @@ HRESULT CMediaEventRecorder::WaitForEvents(DWORD nRules, const EventMatchRule* p
       }
     }
     if (scan < m_Records.size()) {
-      const MediaEventRecord& record = *m_Records[scan++];
+      const MediaEventRecord& record = m_Records[scan++];
       for (DWORD i = 0; i < nPending; ++i) {
         if (!MatchEvent(record.lEventCode, record.lParam1, record.lParam2, *pending[i])) continue;
         matchedAny = true;
@@ -285,11 +286,9 @@ bool CMediaEventRecorder::ShouldRecordLocked(LONG lEventCode, LONG_PTR lParam1, 
 }
 
 bool CMediaEventRecorder::AppendRecordLocked(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2) {
-  auto record = NewOrNull<MediaEventRecord>();
-  if (!record) return false;
-  *record = MediaEventRecord{lEventCode, lParam1, lParam2};
+  if (ShouldFailAllocation()) return false;
   try {
-    m_Records.push_back(std::move(record));
+    m_Records.push_back(MediaEventRecord{lEventCode, lParam1, lParam2});
   } catch (const std::bad_alloc&) {
     return false;
   }

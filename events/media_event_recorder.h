@@ -23,6 +23,7 @@
 // not recorded has them freed right after its callbacks. Each event is freed exactly once.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -101,8 +102,10 @@ class CMediaEventRecorder {
   void ClearCallbacks();
 
   CRITICAL_SECTION m_cs;
-  std::vector<std::unique_ptr<MediaEventRecord>> m_Records;  // arrival order; no size limit
-  std::unique_ptr<EventMatchRule[]> m_pRecordRules;          // null: record every event
+  // Arrival order; no size limit. A deque keeps handed-out records in place as it grows, and holds
+  // them by value: the record is the only memory an event costs.
+  std::deque<MediaEventRecord> m_Records;
+  std::unique_ptr<EventMatchRule[]> m_pRecordRules;  // null: record every event
   DWORD m_nRecordRules = 0;
   std::unique_ptr<EventMatchRule[]> m_pSearchRules;
   DWORD m_nSearchRules = 0;
