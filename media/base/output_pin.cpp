@@ -200,16 +200,23 @@ HRESULT OutputPin::GetDeliveryBuffer(ComPtr<IMediaSample>* sample, DWORD flags) 
   return allocator->GetBuffer(sample->Put(), nullptr, nullptr, flags);
 }
 
+ComPtr<IMemInputPin> OutputPin::PeerInput() const {
+  std::lock_guard lock(transport_mutex_);
+  return input_;
+}
+
 HRESULT OutputPin::Deliver(IMediaSample* sample) {
   if (!sample) return E_POINTER;
-  ComPtr<IMemInputPin> input;
-  {
-    std::lock_guard lock(transport_mutex_);
-    input = input_;
-  }
+  ComPtr<IMemInputPin> input = PeerInput();
   if (!input) return VFW_E_NOT_CONNECTED;
-  if (StreamControlled() && !PassesStreamControl(sample)) return VFW_S_STREAM_OFF;
+  if (!PassesStreamControl(sample)) return VFW_S_STREAM_OFF;
   return input->Receive(sample);
+}
+
+HRESULT OutputPin::DeliverPassed(IMediaSample* sample) {
+  if (!sample) return E_POINTER;
+  ComPtr<IMemInputPin> input = PeerInput();
+  return input ? input->Receive(sample) : VFW_E_NOT_CONNECTED;
 }
 
 HRESULT OutputPin::DeliverEndOfStream() {
@@ -235,6 +242,7 @@ HRESULT OutputPin::DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, 
 // Stream control.
 
 bool OutputPin::PassesStreamControl(IMediaSample* sample) {
+  if (!StreamControlled()) return true;
   REFERENCE_TIME start = 0;
   REFERENCE_TIME stop = 0;
   if (FAILED(sample->GetTime(&start, &stop))) Filter().StreamTime(&start);

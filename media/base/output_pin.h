@@ -100,14 +100,19 @@ class OutputPin : public BasePin, public IKsPropertySet, public IAMStreamControl
   // requirements (zero when it has none). Default: SizeBuffersForType.
   virtual HRESULT DecideBufferSize(ALLOCATOR_PROPERTIES& props);
 
+  // Deliver in two steps, for a source that fills a sample only when it will go out. Whether the
+  // sample (its time set) goes out: always without stream control; else the window decides, the
+  // sample is marked when it reopens the stream, and the events the decision settles are sent.
+  bool PassesStreamControl(IMediaSample* sample);
+  // Deliver for a sample that has passed: straight to the peer's Receive.
+  HRESULT DeliverPassed(IMediaSample* sample);
+
  private:
   HRESULT TryConnection(IPin* receivePin, const AM_MEDIA_TYPE& mt);
   HRESULT TryTypesOf(IEnumMediaTypes* types, IPin* receivePin, const AM_MEDIA_TYPE* pattern);
   HRESULT DecideAllocator(IMemInputPin* input, ComPtr<IMemAllocator>* chosen);
   bool StreamControlled() const { return options_.streamControl == OutputPinOptions::StreamControl::On; }
-  // Whether the sample goes out; marks it when it reopens the stream and sends the
-  // stream-control events the decision settles.
-  bool PassesStreamControl(IMediaSample* sample);
+  ComPtr<IMemInputPin> PeerInput() const;  // null while unconnected
   void SendStreamControlEvent(const std::optional<StreamControlEvent>& event);
 
   const OutputPinOptions options_;

@@ -121,9 +121,11 @@ void SourceStream::ProduceFrame(const Frame& frame) {
   sample->SetTime(&start, &stop);
   sample->SetMediaTime(&mediaStart, &mediaStop);
   sample->SetSyncPoint(TRUE);
+  // A frame the stream control holds back is not made: nobody would see it.
+  if (!PassesStreamControl(sample.Get())) return;
   hr = FillSample(sample.Get(), frame);
   if (hr == S_OK) {
-    if (Deliver(sample.Get()) == S_OK) ++delivered_;
+    if (DeliverPassed(sample.Get()) == S_OK) ++delivered_;
   } else if (FAILED(hr)) {
     {
       std::lock_guard lock(mutex_);

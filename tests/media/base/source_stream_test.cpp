@@ -165,6 +165,7 @@ TEST_F(SourceStreamTest, StreamControlStartsAndStopsTheFlowWithOneEventEach) {
   ReleaseFrame(1);
   ASSERT_TRUE(clock_->WaitForPendingAdvise());  // frames 0 and 1 went nowhere
   EXPECT_EQ(sink_->Received().size(), 0u);
+  EXPECT_EQ(source_->fills, 0) << "a frame held back is not made";
 
   Control()->StartAt(&zero, 1);
   Control()->StopAt(&never, FALSE, 2);
@@ -181,6 +182,7 @@ TEST_F(SourceStreamTest, StreamControlStartsAndStopsTheFlowWithOneEventEach) {
   ReleaseFrame(4);
   ASSERT_TRUE(clock_->WaitForPendingAdvise());
   EXPECT_EQ(sink_->Received().size(), 1u);  // frame 3 is at the stop time: it stays back
+  EXPECT_EQ(source_->fills, 1);
 
   std::vector<testing::RecordedEvent> events = graph_->Events();
   ASSERT_EQ(events.size(), 3u);

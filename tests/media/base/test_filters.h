@@ -80,6 +80,7 @@ class TestSource final : public BaseFilter {
       sample->GetPointer(&data);
       std::memcpy(data, &frame.index, sizeof(frame.index));
       sample->SetActualDataLength(sample->GetSize());
+      ++source_.fills;
       return source_.fillResult;
     }
 
@@ -95,6 +96,7 @@ class TestSource final : public BaseFilter {
 
   std::vector<MediaType> types;
   std::atomic<HRESULT> fillResult{S_OK};
+  std::atomic<int> fills{0};  // FillSample calls
   Stream* stream;
 
  private:
