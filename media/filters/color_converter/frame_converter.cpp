@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "media/filters/color_converter/jpeg_decoder.h"
+#include "media/filters/color_converter/libyuv_converter.h"
 #include "media/filters/color_converter/sws_scaler.h"
 
 namespace ombrix::media {
@@ -41,7 +42,9 @@ bool CanConvert(const PictureFormat& from, const PictureFormat& to) {
 std::unique_ptr<FrameConverter> FrameConverter::Create(const PictureFormat& from, const PictureFormat& to) {
   if (!CanConvert(from, to)) return nullptr;
   std::unique_ptr<FrameConverter> converter(new FrameConverter(from, to));
-  if (from.pixels == PixelFormat::Mjpg) {
+  if (LibyuvConverter::Serves(from, to)) {
+    converter->sameSize_ = LibyuvConverter::Create(from, to);
+  } else if (from.pixels == PixelFormat::Mjpg) {
     // The scaler waits for the first picture, whose header tells the chroma layout.
     converter->decoder_ = JpegDecoder::Create();
     if (!converter->decoder_) return nullptr;
@@ -65,6 +68,7 @@ SwsScaler* FrameConverter::ScalerFor(int sourceFormat, bool fullRange) {
 }
 
 ConvertStatus FrameConverter::Convert(const ConstPicture& from, const Picture& to) {
+  if (sameSize_) return sameSize_->Convert(from, to) ? ConvertStatus::Ok : ConvertStatus::Failed;
   if (source_.pixels == PixelFormat::Mjpg) return ConvertJpeg(from, to);
   return scaler_->Scale(from, to) ? ConvertStatus::Ok : ConvertStatus::Failed;
 }

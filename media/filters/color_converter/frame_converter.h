@@ -1,9 +1,14 @@
-// Converts pictures of one format and size into another format and size, picture after picture:
-// YUY2, I420 and RGB24 among themselves through libswscale, and MJPG decoded with TurboJPEG first.
-// Scaling is allowed in every direction.
+// Converts pictures of one format and size into another format and size, picture after picture.
+// Two back ends serve the pairs:
+//   - libyuv (LibyuvConverter): YUY2, I420 and RGB24 among themselves at the same size, copies
+//     of one format included (the encoder's YUY2 to I420, the preview at the video's own size).
+//   - libswscale (SwsScaler): the same formats when the size changes, and MJPG, decoded with
+//     TurboJPEG first, to any of them at any size.
+// Both give BT.601 video-range YUV. Scaling is allowed in every direction.
 //
-// Made once for a pair of formats (a connection) and reused for every frame: the libswscale
-// context, the JPEG decoder and its plane buffer are kept between calls.
+// Made once for a pair of formats (a connection) and reused for every frame: the back end's
+// state (the libswscale context or libyuv's row buffer), the JPEG decoder and its plane buffer
+// are kept between calls.
 // Lifetime: owned by its user. Threads: one thread at a time (normally a streaming thread).
 #pragma once
 
@@ -18,6 +23,7 @@
 namespace ombrix::media {
 
 class JpegDecoder;
+class LibyuvConverter;
 class SwsScaler;
 
 // True when a FrameConverter can be made for the pair: both sizes valid (IsValidPictureFormat)
@@ -52,6 +58,7 @@ class FrameConverter {
 
   PictureFormat source_;
   PictureFormat target_;
+  std::unique_ptr<LibyuvConverter> sameSize_;  // raw pairs of one size; the scaler is unused then
   std::unique_ptr<SwsScaler> scaler_;
   std::unique_ptr<JpegDecoder> decoder_;  // MJPG sources only
 };
