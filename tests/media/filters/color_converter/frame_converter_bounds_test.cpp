@@ -1,5 +1,6 @@
-// libswscale's vector code works in whole blocks; the converter must keep every read and write
-// inside the caller's pictures, whatever the width, and the pixels must still come out right.
+// libswscale's vector code works in whole blocks, libyuv's in blocks with the rest of a row done
+// apart; either way the converter must keep every read and write inside the caller's pictures,
+// whatever the width, and the pixels must still come out right.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,11 +72,15 @@ TEST_P(ConverterBounds, TouchesNothingOutsideThePicturesAndKeepsTheColour) {
 
 std::vector<BoundsCase> AllCases() {
   const PixelFormat formats[] = {PixelFormat::Yuy2, PixelFormat::I420, PixelFormat::Rgb24};
-  const std::pair<int, int> sizes[] = {{2, 2}, {6, 4}, {30, 4}, {34, 6}, {176, 144}, {640, 480}};
+  // Odd sizes only for the pairs whose formats allow them.
+  const std::pair<int, int> sizes[] = {{1, 1},  {2, 2},     {6, 4},     {30, 4},    {33, 5},
+                                       {34, 6}, {34, 17},   {176, 144}, {640, 480}, {1920, 1080}};
   std::vector<BoundsCase> cases;
   for (PixelFormat from : formats) {
     for (PixelFormat to : formats) {
-      for (const auto& [w, h] : sizes) cases.push_back({from, to, w, h, w, h});
+      for (const auto& [w, h] : sizes) {
+        if (CanConvert({from, w, h}, {to, w, h})) cases.push_back({from, to, w, h, w, h});
+      }
       cases.push_back({from, to, 64, 48, 6, 4});
       cases.push_back({from, to, 34, 6, 160, 120});
     }

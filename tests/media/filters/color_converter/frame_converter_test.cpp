@@ -1,11 +1,14 @@
-// The frame converter: known colours, round trips, scaling, odd sizes, strides, buffer checks
-// and MJPG decoding.
+// The frame converter through both back ends: known colours, round trips, scaling, odd sizes,
+// padded and upward rows, buffer checks and MJPG decoding.
 #include "media/filters/color_converter/frame_converter.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/media/filters/color_converter/pictures/test_pictures.h"
@@ -70,13 +73,29 @@ INSTANTIATE_TEST_SUITE_P(Blocks, KnownColours,
                                            ColourCase{"I420Grey", PixelFormat::I420, {126, 128, 128}, {128, 128, 128}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FrameConverterColours, RgbBecomesVideoRangeYuv) {
-  const Bytes yuy2 = Converted(testing::SolidRgb(8, 2, {255, 0, 0}), {PixelFormat::Rgb24, 8, 2}, {PixelFormat::Yuy2, 8, 2});
-  ASSERT_EQ(yuy2.size(), 32u);
-  EXPECT_NEAR(yuy2[0], 81, 2);   // Y
-  EXPECT_NEAR(yuy2[1], 90, 2);   // U
-  EXPECT_NEAR(yuy2[3], 240, 2);  // V
+struct VideoRangeCase {
+  const char* name;
+  PixelFormat target;
+  std::size_t yAt, uAt, vAt;  // bytes of the first pixel's Y, U and V in an 8x2 picture
+};
+
+void PrintTo(const VideoRangeCase& c, std::ostream* out) { *out << c.name; }
+
+class RgbToYuv : public ::testing::TestWithParam<VideoRangeCase> {};
+
+TEST_P(RgbToYuv, GivesVideoRangeValues) {
+  const VideoRangeCase& c = GetParam();
+  const Bytes yuv = Converted(testing::SolidRgb(8, 2, {255, 0, 0}), {PixelFormat::Rgb24, 8, 2}, {c.target, 8, 2});
+  ASSERT_EQ(yuv.size(), BytesOf({c.target, 8, 2}));
+  EXPECT_NEAR(yuv[c.yAt], 81, 2);
+  EXPECT_NEAR(yuv[c.uAt], 90, 2);
+  EXPECT_NEAR(yuv[c.vAt], 240, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Red, RgbToYuv,
+                         ::testing::Values(VideoRangeCase{"Yuy2", PixelFormat::Yuy2, 0, 1, 3},
+                                           VideoRangeCase{"I420", PixelFormat::I420, 0, 16, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Round trips and scaling --------------------------------------------------------------
 
@@ -245,41 +264,157 @@ TEST(FrameConverterBuffers, ShortBuffersAreRefusedAndTheTargetIsUntouched) {
   EXPECT_EQ(shortTarget, Bytes(BytesOf(to) - 1, 0x5A));
 }
 
-TEST(FrameConverterStrides, PaddedRowsGiveThePackedResult) {
-  constexpr int kWidth = 32, kHeight = 16, kStride = kWidth * 3 + 20;
-  const PictureFormat rgb{PixelFormat::Rgb24, kWidth, kHeight};
-  const PictureFormat i420{PixelFormat::I420, kWidth, kHeight};
-  const Bytes packed = testing::RgbQuadrants(kWidth, kHeight);
-  Bytes padded(static_cast<std::size_t>(kStride) * kHeight, 0xEE);  // padding is noise
-  for (int y = 0; y < kHeight; ++y) std::copy_n(&packed[y * kWidth * 3], kWidth * 3, &padded[y * kStride]);
-
-  auto converter = FrameConverter::Create(rgb, i420);
-  ASSERT_TRUE(converter);
-  Bytes fromPadded(BytesOf(i420));
-  ConstPicture source;
-  source.planes[0] = padded.data();
-  source.strides[0] = kStride;
-  ASSERT_EQ(converter->Convert(source, *ViewOf(std::span(fromPadded), *PlaneLayoutOf(i420))), ConvertStatus::Ok);
-  EXPECT_EQ(fromPadded, Converted(packed, rgb, i420));
+// The same planes with `pad` more bytes at the end of every row.
+PlaneLayout WithPaddedRows(PlaneLayout layout, int pad) {
+  layout.bytes = 0;
+  for (int i = 0; i < layout.planes; ++i) {
+    layout.strides[i] += pad;
+    layout.offsets[i] = layout.bytes;
+    layout.bytes += static_cast<std::size_t>(layout.strides[i]) * layout.rows[i];
+  }
+  return layout;
 }
 
-TEST(FrameConverterStrides, RowsReversedTargetFlipsThePicture) {
-  constexpr int kWidth = 8, kHeight = 6;
-  const PictureFormat rgb{PixelFormat::Rgb24, kWidth, kHeight};
-  const Bytes pattern = testing::RgbQuadrants(kWidth, kHeight);
-  auto converter = FrameConverter::Create(rgb, rgb);
-  ASSERT_TRUE(converter);
-  const PlaneLayout layout = *PlaneLayoutOf(rgb);
-  Bytes flipped(layout.bytes);
-  ASSERT_EQ(converter->Convert(*ViewOf(std::span<const std::uint8_t>(pattern), layout),
-                               RowsReversed(*ViewOf(std::span(flipped), layout), layout)),
-            ConvertStatus::Ok);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      EXPECT_EQ(testing::RgbAt(flipped, kWidth, x, y), testing::RgbAt(pattern, kWidth, x, kHeight - 1 - y));
+// Copies the rows of each plane from one layout to another of the same picture; `fill` is what
+// the target's padding holds.
+Bytes Relaid(const Bytes& picture, const PlaneLayout& from, const PlaneLayout& to, std::uint8_t fill) {
+  Bytes out(to.bytes, fill);
+  for (int i = 0; i < from.planes; ++i) {
+    const int rowBytes = std::min(from.strides[i], to.strides[i]);
+    for (int row = 0; row < from.rows[i]; ++row) {
+      std::copy_n(&picture[from.offsets[i] + static_cast<std::size_t>(row) * from.strides[i]], rowBytes,
+                  &out[to.offsets[i] + static_cast<std::size_t>(row) * to.strides[i]]);
     }
   }
+  return out;
 }
+
+// The planes with their rows in the opposite order.
+Bytes RowsFlipped(const Bytes& picture, const PlaneLayout& layout) {
+  Bytes out(picture.size());
+  for (int i = 0; i < layout.planes; ++i) {
+    for (int row = 0; row < layout.rows[i]; ++row) {
+      const std::size_t from = layout.offsets[i] + static_cast<std::size_t>(row) * layout.strides[i];
+      const std::size_t to = layout.offsets[i] + static_cast<std::size_t>(layout.rows[i] - 1 - row) * layout.strides[i];
+      std::copy_n(&picture[from], layout.strides[i], &out[to]);
+    }
+  }
+  return out;
+}
+
+// The quadrant pattern in `format`.
+Bytes QuadrantsIn(const PictureFormat& format) {
+  const PictureFormat rgb{PixelFormat::Rgb24, format.width, format.height};
+  const Bytes pattern = testing::RgbQuadrants(format.width, format.height);
+  return format.pixels == PixelFormat::Rgb24 ? pattern : Converted(pattern, rgb, format);
+}
+
+struct LayoutPairCase {
+  const char* name;
+  PictureFormat from;
+  PictureFormat to;
+};
+
+void PrintTo(const LayoutPairCase& c, std::ostream* out) { *out << c.name; }
+
+// Every raw pair at one size (odd heights and widths where the formats allow them; 17 rows are
+// not a whole number of the row chunks that go through ARGB), and scaling for the other back end.
+const LayoutPairCase kLayoutPairs[] = {
+    {"Yuy2ToRgb24_34x17", {PixelFormat::Yuy2, 34, 17}, {PixelFormat::Rgb24, 34, 17}},
+    {"Yuy2ToI420_34x18", {PixelFormat::Yuy2, 34, 18}, {PixelFormat::I420, 34, 18}},
+    {"Yuy2Copy_34x17", {PixelFormat::Yuy2, 34, 17}, {PixelFormat::Yuy2, 34, 17}},
+    {"I420ToRgb24_34x18", {PixelFormat::I420, 34, 18}, {PixelFormat::Rgb24, 34, 18}},
+    {"I420ToYuy2_34x18", {PixelFormat::I420, 34, 18}, {PixelFormat::Yuy2, 34, 18}},
+    {"I420Copy_34x18", {PixelFormat::I420, 34, 18}, {PixelFormat::I420, 34, 18}},
+    {"Rgb24ToI420_34x18", {PixelFormat::Rgb24, 34, 18}, {PixelFormat::I420, 34, 18}},
+    {"Rgb24ToYuy2_34x17", {PixelFormat::Rgb24, 34, 17}, {PixelFormat::Yuy2, 34, 17}},
+    {"Rgb24Copy_33x7", {PixelFormat::Rgb24, 33, 7}, {PixelFormat::Rgb24, 33, 7}},
+    {"Yuy2ToRgb24Halved_64x48", {PixelFormat::Yuy2, 64, 48}, {PixelFormat::Rgb24, 32, 24}},
+    {"Rgb24ToI420Halved_64x48", {PixelFormat::Rgb24, 64, 48}, {PixelFormat::I420, 32, 24}},
+};
+
+const LayoutPairCase& PairNamed(std::string_view name) {
+  const auto* pair = std::find_if(std::begin(kLayoutPairs), std::end(kLayoutPairs),
+                                  [name](const LayoutPairCase& c) { return c.name == name; });
+  return pair != std::end(kLayoutPairs) ? *pair : kLayoutPairs[0];
+}
+
+class PaddedRows : public ::testing::TestWithParam<LayoutPairCase> {};
+
+TEST_P(PaddedRows, GiveThePackedResultAndLeaveThePaddingAlone) {
+  const LayoutPairCase& c = GetParam();
+  const PlaneLayout packedFrom = *PlaneLayoutOf(c.from);
+  const PlaneLayout packedTo = *PlaneLayoutOf(c.to);
+  const PlaneLayout paddedFrom = WithPaddedRows(packedFrom, 20);
+  const PlaneLayout paddedTo = WithPaddedRows(packedTo, 12);
+  const Bytes source = QuadrantsIn(c.from);
+  const Bytes paddedSource = Relaid(source, packedFrom, paddedFrom, 0xEE);  // padding is noise
+
+  auto converter = FrameConverter::Create(c.from, c.to);
+  ASSERT_TRUE(converter);
+  Bytes packed(packedTo.bytes);
+  ASSERT_EQ(converter->Convert(source, packed), ConvertStatus::Ok);
+  Bytes padded(paddedTo.bytes, 0x5A);
+  ASSERT_EQ(converter->Convert(*ViewOf(std::span<const std::uint8_t>(paddedSource), paddedFrom),
+                               *ViewOf(std::span(padded), paddedTo)),
+            ConvertStatus::Ok);
+  EXPECT_EQ(Relaid(padded, paddedTo, packedTo, 0), packed);
+  EXPECT_EQ(padded, Relaid(packed, packedTo, paddedTo, 0x5A)) << "the target's padding was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PaddedRows, ::testing::ValuesIn(kLayoutPairs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Reversed { Source, Target };
+
+struct ReversedCase {
+  LayoutPairCase pair;
+  Reversed side;
+};
+
+void PrintTo(const ReversedCase& c, std::ostream* out) {
+  *out << c.pair.name << (c.side == Reversed::Source ? "_SourceUpwards" : "_TargetUpwards");
+}
+
+class UpwardRows : public ::testing::TestWithParam<ReversedCase> {};
+
+// A bottom-up picture read or written through a negative stride is the same picture upside down.
+TEST_P(UpwardRows, FlipThePicture) {
+  const ReversedCase& c = GetParam();
+  const PlaneLayout from = *PlaneLayoutOf(c.pair.from);
+  const PlaneLayout to = *PlaneLayoutOf(c.pair.to);
+  const bool sourceUpwards = c.side == Reversed::Source;
+  const Bytes source = QuadrantsIn(c.pair.from);
+  const Bytes stored = sourceUpwards ? RowsFlipped(source, from) : source;
+
+  auto converter = FrameConverter::Create(c.pair.from, c.pair.to);
+  ASSERT_TRUE(converter);
+  Bytes straight(to.bytes);
+  ASSERT_EQ(converter->Convert(source, straight), ConvertStatus::Ok);
+  Bytes target(to.bytes);
+  const ConstPicture sourceView = *ViewOf(std::span<const std::uint8_t>(stored), from);
+  const Picture targetView = *ViewOf(std::span(target), to);
+  ASSERT_EQ(converter->Convert(sourceUpwards ? RowsReversed(sourceView, from) : sourceView,
+                               sourceUpwards ? targetView : RowsReversed(targetView, to)),
+            ConvertStatus::Ok);
+  EXPECT_EQ(target, sourceUpwards ? straight : RowsFlipped(straight, to));
+}
+
+// Upward targets are the renderer's bottom-up frames, upward sources bottom-up RGB from a camera.
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, UpwardRows,
+    ::testing::Values(ReversedCase{PairNamed("Rgb24Copy_33x7"), Reversed::Target},
+                      ReversedCase{PairNamed("Yuy2ToRgb24_34x17"), Reversed::Target},
+                      ReversedCase{PairNamed("I420ToRgb24_34x18"), Reversed::Target},
+                      ReversedCase{PairNamed("Yuy2ToRgb24Halved_64x48"), Reversed::Target},
+                      ReversedCase{PairNamed("Rgb24ToI420_34x18"), Reversed::Source},
+                      ReversedCase{PairNamed("Rgb24ToYuy2_34x17"), Reversed::Source},
+                      ReversedCase{PairNamed("Yuy2ToI420_34x18"), Reversed::Source}),
+    [](const auto& info) {
+      std::ostringstream out;
+      PrintTo(info.param, &out);
+      return out.str();
+    });
 
 // --- MJPG ------------------------------------------------------------------------------------
 

@@ -43,6 +43,30 @@ std::vector<std::uint8_t> RgbQuadrants(int width, int height) {
   return picture;
 }
 
+std::vector<std::uint8_t> RgbColourBars(int width, int height) {
+  constexpr Rgb kBars[] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                           {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+  std::vector<std::uint8_t> picture;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb colour = kBars[x * 8 / width];
+      picture.insert(picture.end(), {colour.r, colour.g, colour.b});
+    }
+  }
+  return picture;
+}
+
+std::vector<std::uint8_t> RgbGreyRamp(int width, int height) {
+  std::vector<std::uint8_t> picture;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto grey = static_cast<std::uint8_t>(width > 1 ? x * 255 / (width - 1) : 0);
+      picture.insert(picture.end(), {grey, grey, grey});
+    }
+  }
+  return picture;
+}
+
 Rgb RgbAt(const std::vector<std::uint8_t>& rgb, int width, int x, int y) {
   const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
   return {rgb[at], rgb[at + 1], rgb[at + 2]};

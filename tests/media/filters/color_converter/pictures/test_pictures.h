@@ -33,6 +33,11 @@ std::vector<std::uint8_t> RgbQuadrants(int width, int height);
 // The colour the quadrant pattern has at (x, y) of a width x height picture.
 Rgb QuadrantAt(int x, int y, int width, int height);
 
+// Eight vertical bars of full strength: white, yellow, cyan, green, magenta, red, blue, black.
+std::vector<std::uint8_t> RgbColourBars(int width, int height);
+// Grey from black at the left to white at the right.
+std::vector<std::uint8_t> RgbGreyRamp(int width, int height);
+
 Rgb RgbAt(const std::vector<std::uint8_t>& rgb, int width, int x, int y);
 
 // The largest difference of any channel between two RGB pictures of the same size, looking only
