@@ -1,9 +1,10 @@
 // The live preview's CPU cost: the NULL camera makes YUY2 frames at 30 fps, the video renderer
 // converts each to RGB and presents it to a window of the headless view. For each size the
-// process's CPU time over one second of preview is printed beside the CPU time the libswscale
-// conversion alone takes for the same number of frames, measured in the same run, so the rest
-// (making frames, stamping, delivery, the graph) shows as the difference. The program links no
-// display view, so the view is the headless one: frames are presented and kept, never drawn.
+// process's CPU time over one second of preview is printed beside the CPU time the frame
+// converter's YUY2 -> RGB24 conversion alone takes for the same number of frames (at one size,
+// so through its libyuv back end), measured in the same run, so the rest (making frames,
+// stamping, delivery, the graph) shows as the difference. The program links no display view, so
+// the view is the headless one: frames are presented and kept, never drawn.
 //
 //   preview_cpu_ms_per_s   process CPU time per second of preview (the reported Time)
 //   convert_cpu_ms_per_s   YUY2 -> RGB24 conversion alone, for the frames drawn in that second
