@@ -24,13 +24,22 @@ void SharedFrames::CopyFrame(const VideoCapability& format, std::int64_t frameNu
   const Yuy2View target{out, format.width, format.height, static_cast<std::ptrdiff_t>(format.width) * 2};
   std::lock_guard guard(lock_);
   Slot& slot = SlotForLocked(format.width, format.height);
-  const CameraSettings settings = properties_.Snapshot();
   if (slot.frameNumber != frameNumber) {
-    slot.maker->MakePicture(settings, static_cast<std::uint32_t>(frameNumber), slot.picture.View());
     slot.frameNumber = frameNumber;
+    slot.settings = properties_.Snapshot();
+    slot.pictureMade = false;
   }
-  CopyPicture(slot.picture.View(), target);
-  if (use == FrameUse::Still) slot.maker->LightStill(settings, target);
+  const auto sequence = static_cast<std::uint32_t>(frameNumber);
+  if (slot.maker->MakesByCopy(slot.settings)) {
+    slot.maker->MakePicture(slot.settings, sequence, target);
+  } else {
+    if (!slot.pictureMade) {
+      slot.maker->MakePicture(slot.settings, sequence, slot.picture.View());
+      slot.pictureMade = true;
+    }
+    CopyPicture(slot.picture.View(), target);
+  }
+  if (use == FrameUse::Still) slot.maker->LightStill(slot.settings, target);
   StampFrame(target, stamp);
 }
 

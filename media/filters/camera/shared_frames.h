@@ -1,7 +1,9 @@
 // SharedFrames: the pictures of the current frame, one per frame size in use, so that the pins
-// of one camera deliver the same frame. The first pin to ask for a frame number makes it (with
-// the property values of that moment); the others copy it. Each copy then gets the stripe of the
-// asking pin's own sample, and a still copy is lit by the flash first.
+// of one camera deliver the same frame. The first pin to ask for a frame number fixes the property
+// values it is made with (those of that moment). When making it is no more than a copy of the
+// scene, each pin makes it straight into its own sample; otherwise the first pin makes it once and
+// the others copy it. Each then gets the stripe of the asking pin's own sample, and a still is lit
+// by the flash first.
 //
 // Lifetime: owned by the camera filter; the scene of each size asked for is drawn once and kept.
 // Threads: the pins' streaming threads; one lock guards the pictures and is held while a
@@ -38,8 +40,10 @@ class SharedFrames {
  private:
   struct Slot {
     std::unique_ptr<FrameMaker> maker;
-    Yuy2Buffer picture;
-    std::int64_t frameNumber = -1;
+    Yuy2Buffer picture;             // made only when making costs more than a copy
+    std::int64_t frameNumber = -1;  // the frame settings belong to
+    CameraSettings settings;
+    bool pictureMade = false;  // picture holds frameNumber
   };
   Slot& SlotForLocked(int width, int height);
 

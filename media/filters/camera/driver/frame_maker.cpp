@@ -51,6 +51,13 @@ void FrameMaker::MakePicture(const CameraSettings& settings, std::uint32_t seque
   ApplyTables(out, luma_, chroma_);
 }
 
+bool FrameMaker::MakesByCopy(const CameraSettings& settings) {
+  RefreshTables(settings);
+  const ViewGeometry view = ViewFor(settings, Width(), Height());
+  return view.angle == 0 && view.scale == 1 && BlurRadius(settings, Height()) == 0 && SharpenAmount(settings) == 0 &&
+         luma_.identity && chroma_.identity;
+}
+
 void FrameMaker::MakeFrame(const CameraSettings& settings, FrameStamp stamp, Yuy2View out) {
   MakePicture(settings, stamp.sequence, out);
   StampFrame(out, stamp);

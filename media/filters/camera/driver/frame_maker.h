@@ -34,6 +34,10 @@ class FrameMaker {
   void MakeFrame(const CameraSettings& settings, FrameStamp stamp, Yuy2View out);
   // Lights a copy of a picture as the flash does for a still (nothing when the flash is off).
   void LightStill(const CameraSettings& settings, Yuy2View still);
+  // True when making the picture is a plain copy of the scene with the ball drawn on it (no zoom,
+  // pan or tilt, no blur or sharpening, no tone change): making it again costs no more than
+  // copying a made one.
+  bool MakesByCopy(const CameraSettings& settings);
 
  private:
   void RefreshTables(const CameraSettings& settings);
