@@ -1,9 +1,9 @@
 // Still capture from trigger to file-completed event, triggered at random points of the frame
-// interval, in a running graph with the NULL camera's
-// still pin feeding the still image sink, on the graph's real-time clock. The budget is counted
-// in 30 fps frame intervals on top of the JPEG encode time (measured here on a frame of the same
-// size): median at most 0.6, worst at most 1.1. Each run reports "median_over_encode" and
-// "worst_over_encode" in frame intervals, and the encode time it subtracted.
+// interval, in a running graph with the NULL camera's still pin feeding the still image sink, on
+// the graph's real-time clock. The budget is counted in 30 fps frame intervals on top of the JPEG
+// encode time (measured here on the camera's own picture of the same size): median at most 0.6,
+// worst at most 1.1. Each run reports "median_over_encode" and "worst_over_encode" in frame
+// intervals, and the encode time it subtracted.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -20,6 +20,7 @@
 #include "media/base/graph.h"
 #include "media/base/media_event.h"
 #include "media/base/sinks.h"
+#include "media/filters/camera/driver/frame_maker.h"
 #include "media/filters/camera/null_camera_filter.h"
 #include "media/filters/still_sink/jpeg_encoder.h"
 #include "media/filters/still_sink/still_image_sink.h"
@@ -57,8 +58,13 @@ bool ChooseStillSize(IPin* stillPin, int width, int height) {
   return false;
 }
 
+// The encode time of the camera's own picture at this size: a flat picture would encode faster
+// and leave part of the encode in the margin.
 double EncodeSeconds(int width, int height) {
-  std::vector<BYTE> frame(RawPictureBytes(RawLayout::Yuy2, width, height), 0x80);
+  camera::FrameMaker maker(0, width, height);
+  std::vector<BYTE> frame(maker.FrameBytes());
+  maker.MakePicture(camera::CameraSettings::Defaults(), 0,
+                    {frame.data(), width, height, static_cast<std::ptrdiff_t>(width) * 2});
   JpegEncoder encoder;
   std::span<const BYTE> jpeg;
   const RawPicture picture{RawLayout::Yuy2, width, height, false, frame};
