@@ -99,7 +99,7 @@ void AsfWriter::Packetise(const QueuedObject& object) {
   const std::uint32_t presentationMs = FileTimeMs(object.time);
   lastSendMs_ = std::max(lastSendMs_, presentationMs - file_.prerollMs);
   MediaObject media{static_cast<std::uint8_t>(object.stream + 1), presentationMs, lastSendMs_, object.keyFrame,
-                    object.data};
+                    object.data, MediaObjectUnit(file_.streams[object.stream])};
   const ObjectPlacement placement = packetizer_.Add(media);
   mediaEnd_ = std::max(mediaEnd_, object.time + MediaObjectDuration(file_.streams[object.stream], object.data.size()));
   if (object.stream != videoStream_) return;

@@ -9,4 +9,9 @@ REFERENCE_TIME MediaObjectDuration(const StreamDescription& stream, size_t bytes
   return static_cast<REFERENCE_TIME>(bytes) * 10'000'000 / bytesPerSecond;
 }
 
+std::uint32_t MediaObjectUnit(const StreamDescription& stream) {
+  const auto* audio = std::get_if<AudioStream>(&stream);
+  return audio != nullptr && audio->format.nBlockAlign > 0 ? audio->format.nBlockAlign : 1;
+}
+
 }  // namespace ombrix::media::asf

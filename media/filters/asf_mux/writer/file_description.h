@@ -54,5 +54,7 @@ struct FileDescription {
 // How long an object of `bytes` bytes lasts, in 100 ns: a video frame its frame interval, audio
 // its bytes at the stream's byte rate; 0 when the description does not say.
 REFERENCE_TIME MediaObjectDuration(const StreamDescription& stream, size_t bytes);
+// The smallest whole piece of a stream's objects: an audio stream's block, 1 byte for video.
+std::uint32_t MediaObjectUnit(const StreamDescription& stream);
 
 }  // namespace ombrix::media::asf

@@ -84,7 +84,16 @@ ObjectPlacement Packetizer::Add(const MediaObject& object) {
       continue;
     }
     if (offset == 0) placement.firstPacket = packetsEmitted_;
-    const auto length = std::min<std::uint32_t>(room, static_cast<std::uint32_t>(object.data.size() - offset));
+    const auto left = static_cast<std::uint32_t>(object.data.size() - offset);
+    const std::uint32_t unit = std::max<std::uint32_t>(object.unit, 1);
+    // A fragment that does not end the object stops at a whole unit; with less room than one
+    // unit the object goes on in the next packet.
+    std::uint32_t length = left <= room ? left : room / unit * unit;
+    if (length == 0 && payloads_ == 0) length = room;  // a unit larger than a packet: cut it anyway
+    if (length == 0) {
+      Flush();
+      continue;
+    }
     AppendPayload(object, objectNumber, offset, object.data.subspan(offset, length));
     offset += length;
   }

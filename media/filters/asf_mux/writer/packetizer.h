@@ -3,7 +3,9 @@
 // Every packet carries several payloads (payload length WORD), each with a 15-byte payload header
 // and 8 bytes of replicated data (object size, presentation time), and ends in zero padding. An
 // object larger than the room left continues in the next packets as fragments of the same object
-// number, so a reader reassembles it per stream. A finished packet goes to the sink at once; only
+// number, so a reader reassembles it per stream. Every fragment but an object's last holds a whole
+// number of the object's units (an audio block), so a file cut after any packet ends in a part of
+// an object that still decodes. A finished packet goes to the sink at once; only
 // the one open packet is held, so memory stays flat however long the recording.
 // Lifetime: owned by one writer; the sink outlives it. Not thread-safe: the writer's thread only.
 #pragma once
@@ -30,6 +32,7 @@ struct MediaObject {
   std::uint32_t sendMs = 0;          // the packet's send time when the object opens one
   bool keyFrame = false;
   std::span<const std::uint8_t> data;
+  std::uint32_t unit = 1;  // the smallest whole piece of the data, in bytes (1 or more)
 };
 
 // Where an object landed: the packet its first fragment is in, and how many packets it spans.

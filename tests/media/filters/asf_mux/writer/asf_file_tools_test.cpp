@@ -54,27 +54,41 @@ class AsfFileTools : public ::testing::Test {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 
+  // Where the file's data packets start, and how many whole packets it holds.
+  static std::pair<size_t, size_t> WholePackets(const std::vector<std::uint8_t>& bytes) {
+    const size_t first = testing::Le(bytes, 16, 8) + kDataObjectHeaderSize;
+    return {first, bytes.size() > first ? (bytes.size() - first) / kPacketBytes : 0};
+  }
+
   // Video objects that lie whole in the file's whole packets, by our own reader.
   static size_t WholeVideoObjects(const fs::path& path) {
     std::vector<std::uint8_t> bytes = testing::ReadFileBytes(path);
-    const size_t first = testing::Le(bytes, 16, 8) + kDataObjectHeaderSize;
-    const size_t packetSize = 3200;
-    const size_t packets = bytes.size() > first ? (bytes.size() - first) / packetSize : 0;
-    return testing::ReadData(bytes, first, packetSize, packets).objects[1].size();
+    const auto [first, packets] = WholePackets(bytes);
+    return testing::ReadData(bytes, first, kPacketBytes, packets).objects[1].size();
   }
 
   // ffprobe reads the file and counts every video object of its whole packets (and those that
-  // end before the cut inside a last partial one); ffmpeg decodes it all quietly.
-  static void ExpectReadableToLastPacket(const fs::path& path) {
+  // end before the cut inside a last partial one); ffmpeg decodes it without failing, and all of
+  // it up to the last whole packet quietly. Audio cut inside a packet may end in part of a sample,
+  // which ffmpeg reports: that is the cut's own damage, in the partial packet only.
+  void ExpectReadableToLastPacket(const fs::path& path) {
     const size_t whole = WholeVideoObjects(path);
     EXPECT_GT(whole, 0u);
     EXPECT_EQ(ProbeEntry(path, "v:0", "stream=codec_name"), "wmv2");
     EXPECT_GE(std::stoul("0" + ProbeEntry(path, "v:0", "stream=nb_read_frames")), whole);
-    testing::ToolResult decode = DecodeAll(path);
+    EXPECT_EQ(DecodeAll(path).exitCode, 0);
+
+    std::vector<std::uint8_t> bytes = testing::ReadFileBytes(path);
+    const auto [first, packets] = WholePackets(bytes);
+    bytes.resize(first + packets * kPacketBytes);
+    const fs::path upToLastWholePacket = dir / "whole-packets.asf";
+    WriteBytes(upToLastWholePacket, bytes);
+    testing::ToolResult decode = DecodeAll(upToLastWholePacket);
     EXPECT_EQ(decode.exitCode, 0);
     EXPECT_EQ(decode.err, "");
   }
 
+  static constexpr size_t kPacketBytes = 3200;
   testing::ScratchFolder dir;
 };
 
@@ -128,8 +142,8 @@ TEST_P(AsfFileCut, ReadsUpToItsLastWholePacket) {
   const fs::path source = Record("source.asf", cut.finalised);
   std::vector<std::uint8_t> bytes = testing::ReadFileBytes(source);
   const size_t dataStart = testing::Le(bytes, 16, 8) + kDataObjectHeaderSize;
-  const size_t packets = (bytes.size() - dataStart) / 3200;
-  size_t at = dataStart + static_cast<size_t>(std::lround(cut.fraction * double(packets))) * 3200;
+  const size_t packets = (bytes.size() - dataStart) / kPacketBytes;
+  size_t at = dataStart + static_cast<size_t>(std::lround(cut.fraction * double(packets))) * kPacketBytes;
   at = static_cast<size_t>(static_cast<long>(at) + cut.shift);
   bytes.resize(at);
   const fs::path file = dir / "cut.asf";

@@ -74,6 +74,31 @@ TEST_F(AsfPacketizer, FragmentsShareObjectNumberAndKeyFlag) {
   EXPECT_EQ(expectedOffset, 4 * kSize);
 }
 
+TEST_F(AsfPacketizer, AFragmentThatDoesNotEndItsObjectHoldsWholeUnits) {
+  // Audio blocks of 4 bytes behind objects of odd sizes, so the room left is every remainder;
+  // a cut file then ends in whole blocks. A unit larger than a packet is still cut.
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    Add(1, 3000 + i, false, Pattern(37 + 7 * i, 1));
+    packetizer.Add({2, 3000 + i, 3000 + i, true, Pattern(250 + i * 4, 2), 4});
+  }
+  const std::vector<std::uint8_t> huge = Pattern(3 * kSize, 3);
+  packetizer.Add({3, 4000, 4000, true, huge, 2 * kSize});
+  testing::DataRead read = Read();
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.objects[2].size(), 12u);
+  for (std::uint32_t i = 0; i < 12; ++i) EXPECT_EQ(read.objects[2][i].data, Pattern(250 + i * 4, 2)) << i;
+  ASSERT_EQ(read.objects[3].size(), 1u);
+  EXPECT_EQ(read.objects[3][0].data, huge);
+  int cut = 0;
+  for (const testing::Packet& packet : read.packets)
+    for (const testing::Payload& payload : packet.payloads) {
+      if (payload.stream != 2) continue;
+      EXPECT_EQ(payload.offset % 4, 0u) << "every fragment starts on a block";
+      cut += payload.offset > 0;
+    }
+  EXPECT_GT(cut, 0) << "some audio objects were cut across packets";
+}
+
 TEST_F(AsfPacketizer, PlacementNamesTheFirstPacketAndTheSpan) {
   const ObjectPlacement small = Add(1, 3000, true, Pattern(10, 0));
   const ObjectPlacement large = Add(1, 3066, true, Pattern(3 * kSize, 0));
