@@ -4,7 +4,8 @@
 #
 # The program's user + system time is read from /proc over an idle preview and then over a
 # recording of the same length; the total over the recording is compared with ffmpeg's CPU for
-# as many of the camera's own frames as the file holds (budget: at most 1.2 times).
+# as many of the camera's own frames as the file holds (budget: at most 1.2 times). ffmpeg paced
+# at the camera's rate is measured too and shown beside.
 #
 # Usage: recording_cpu_bench.sh [SECONDS]   (default 10)
 set -euo pipefail
@@ -44,6 +45,13 @@ ffmpeg_cpu=$( { TIMEFORMAT='%3U %3S'; time ffmpeg -nostdin -v error -y -threads 
 read -r ff_user ff_sys <<<"$ffmpeg_cpu"
 ff_seconds=$(awk -v u="$ff_user" -v s="$ff_sys" 'BEGIN { printf "%.2f", u + s }')
 [ "$(video_frames "$WORK/ffmpeg.asf")" = "$frames" ] || fail "ffmpeg did not encode all $frames frames"
+# The same encode read at 30 fps (-re), as a recorder gets its frames: each frame then finds the
+# caches cold, which costs the encoder more than in a tight loop. Shown beside, not judged.
+paced_cpu=$( { TIMEFORMAT='%3U %3S'; time ffmpeg -nostdin -v error -y -re -threads 1 -filter_threads 1 \
+  -f rawvideo -pix_fmt yuyv422 -s 640x480 -r 30 -i "$WORK/camera.yuy2" \
+  -c:v wmv2 -threads 1 -b:v "$bitrate" -g "$keyint" -f asf "$WORK/ffmpeg-paced.asf" >/dev/null 2>&1; } 2>&1)
+read -r paced_user paced_sys <<<"$paced_cpu"
+paced_seconds=$(awk -v u="$paced_user" -v s="$paced_sys" 'BEGIN { printf "%.2f", u + s }')
 
 idle=$(ticks_to_seconds "$idle_ticks")
 total=$(ticks_to_seconds "$rec_ticks")
@@ -59,3 +67,5 @@ printf "recording's increment: %6s s CPU (total less the idle preview's rate)\n"
 printf "anchor, ffmpeg -threads 1 wmv2/asf: %s s CPU (user %s, sys %s)\n" "$ff_seconds" "$ff_user" "$ff_sys"
 echo "ratio, whole program while recording / ffmpeg: $ratio (budget <= $BUDGET: $(verdict "$ratio <= $BUDGET"))"
 echo "ratio, recording's increment / ffmpeg:         $increment_ratio"
+printf "ffmpeg paced at 30 fps (-re): %s s CPU; whole program / paced ffmpeg: %s\n" "$paced_seconds" \
+  "$(awk -v a="$total" -v b="$paced_seconds" 'BEGIN { printf "%.3f", a / b }')"
