@@ -24,8 +24,8 @@ class TransformInputPin final : public InputPin {
 
 class TransformOutputPin final : public OutputPin {
  public:
-  TransformOutputPin(TransformFilter& filter, size_t index, TransformFilter::OutputSpec spec)
-      : OutputPin(filter, std::move(spec.name), spec.options), filter_(filter), index_(index) {}
+  TransformOutputPin(TransformFilter& filter, size_t index, TransformFilter::OutputDefinition definition)
+      : OutputPin(filter, std::move(definition.name), definition.options), filter_(filter), index_(index) {}
 
  protected:
   HRESULT CheckMediaType(const AM_MEDIA_TYPE& mt) override {
@@ -60,7 +60,7 @@ HRESULT ForEachConnectedOutput(const std::vector<OutputPin*>& outputs, Notify no
 }  // namespace
 
 TransformFilter::TransformFilter(const CLSID& clsid, Mode mode, std::u16string inputName,
-                                 std::vector<OutputSpec> outputs)
+                                 std::vector<OutputDefinition> outputs)
     : BaseFilter(clsid), mode_(mode) {
   input_ = &AddPin(std::make_unique<TransformInputPin>(*this, std::move(inputName)));
   for (size_t i = 0; i < outputs.size(); ++i)

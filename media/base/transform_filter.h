@@ -22,7 +22,7 @@ namespace ombrix::media {
 class TransformFilter : public BaseFilter {
  public:
   enum class Mode { Copy, InPlace };
-  struct OutputSpec {
+  struct OutputDefinition {
     std::u16string name;
     OutputPinOptions options;
   };
@@ -52,7 +52,7 @@ class TransformFilter : public BaseFilter {
  protected:
   // outputs: at least one; the names are the pins' ids.
   TransformFilter(const CLSID& clsid, Mode mode, std::u16string inputName = u"In",
-                  std::vector<OutputSpec> outputs = {{u"Out", {}}});
+                  std::vector<OutputDefinition> outputs = {{u"Out", {}}});
 
   // Copy mode: fill out (a fresh buffer of output 0, properties copied from in) from in and set its
   // actual length. S_OK delivers it, S_FALSE drops it. Default E_NOTIMPL.

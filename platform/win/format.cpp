@@ -120,7 +120,7 @@ unsigned FlagOf(WCHAR c) {
 
 // Parses the conversion after a '%' without touching the arguments. Returns false when it is
 // not a known conversion; p then points past what was examined.
-bool ParseSpec(const WCHAR*& p, ConversionSpecifier& conv) {
+bool ParseConversion(const WCHAR*& p, ConversionSpecifier& conv) {
   while (unsigned f = FlagOf(*p)) {
     conv.flags |= f;
     ++p;
@@ -324,7 +324,7 @@ void FormatInto(Sink& out, const WCHAR* fmt, va_list* args) {
     }
     const WCHAR* start = p++;
     ConversionSpecifier conv;
-    if (ParseSpec(p, conv)) {
+    if (ParseConversion(p, conv)) {
       PutConversion(out, conv, args);
     } else {
       // Unknown or unfinished: copy it as it stands and take no argument for it.

@@ -12,7 +12,7 @@ constexpr LONG kPreviewBuffers = 2;
 // A frame and the end of the stream behind it.
 constexpr std::size_t kPreviewQueueLength = 2;
 
-std::vector<TransformFilter::OutputSpec> TeeOutputs() {
+std::vector<TransformFilter::OutputDefinition> TeeOutputs() {
   using Control = OutputPinOptions::StreamControl;
   return {{u"Capture", {PIN_CATEGORY_CAPTURE, Control::On}}, {u"Preview", {PIN_CATEGORY_PREVIEW, Control::On}}};
 }

@@ -93,8 +93,8 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   return ~*magnitude + 1;
 }
 
-std::optional<TargetSpec> ParseTarget(std::string_view text) {
-  TargetSpec target;
+std::optional<WindowTarget> ParseTarget(std::string_view text) {
+  WindowTarget target;
   if (const auto slash = text.rfind('/'); slash != std::string_view::npos) {
     const auto id = ParseUnsigned(text.substr(slash + 1));
     if (id && *id <= std::numeric_limits<std::uint32_t>::max()) {

@@ -18,22 +18,22 @@ namespace ombrix::remote::postmsg {
 
 // A window named on the command line: a top-level window by class or title, or by the handle
 // --list printed ("@0x..."), optionally its child control with an ID ("NAME/ID").
-struct TargetSpec {
+struct WindowTarget {
   std::string name;                     // empty when given by handle
   std::optional<std::uint64_t> handle;  // "@0x..." form
   std::optional<std::uint32_t> childId;
-  friend bool operator==(const TargetSpec&, const TargetSpec&) = default;
+  friend bool operator==(const WindowTarget&, const WindowTarget&) = default;
 };
 
 // A WPARAM or LPARAM as given: a number, "@TARGET" (that window's handle), or WM_SETTEXT's text.
-using Parameter = std::variant<std::uint64_t, TargetSpec, std::string>;
+using Parameter = std::variant<std::uint64_t, WindowTarget, std::string>;
 
 struct Command {
   enum class Kind { Help, List, Deliver };
   Kind kind = Kind::Help;
   bool send = false;
   double waitSeconds = 0;
-  TargetSpec target;
+  WindowTarget target;
   std::uint32_t message = 0;
   Parameter wParam = std::uint64_t{0};
   Parameter lParam = std::uint64_t{0};
@@ -48,7 +48,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 // Decimal or 0x hexadecimal, optionally negative (stored as two's complement); the whole text.
 std::optional<std::uint64_t> ParseNumber(std::string_view text);
 // "NAME", "NAME/ID", "@HANDLE", "@HANDLE/ID".
-std::optional<TargetSpec> ParseTarget(std::string_view text);
+std::optional<WindowTarget> ParseTarget(std::string_view text);
 
 // The --help text.
 std::string_view HelpText();

@@ -6,13 +6,13 @@ namespace ombrix::remote::postmsg {
 
 namespace {
 
-bool Matches(const WindowInfo& window, const TargetSpec& target) {
+bool Matches(const WindowInfo& window, const WindowTarget& target) {
   if (target.handle) return window.handle == *target.handle;
   return window.className == target.name || window.title == target.name;
 }
 
 // The most recently created match; on equal times the one listed first.
-const WindowInfo* NewestMatch(const ProcessWindows& process, const TargetSpec& target) {
+const WindowInfo* NewestMatch(const ProcessWindows& process, const WindowTarget& target) {
   const WindowInfo* best = nullptr;
   for (const WindowInfo& window : process.windows) {
     if (Matches(window, target) && (!best || window.createdNs > best->createdNs)) best = &window;
@@ -22,13 +22,13 @@ const WindowInfo* NewestMatch(const ProcessWindows& process, const TargetSpec& t
 
 }  // namespace
 
-std::optional<WindowRef> FindIn(const ProcessWindows& process, const TargetSpec& target) {
+std::optional<WindowRef> FindIn(const ProcessWindows& process, const WindowTarget& target) {
   const WindowInfo* window = NewestMatch(process, target);
   if (!window) return std::nullopt;
   return WindowRef{window->handle, target.childId};
 }
 
-std::optional<Match> FindTarget(const std::vector<ProcessWindows>& processes, const TargetSpec& target) {
+std::optional<Match> FindTarget(const std::vector<ProcessWindows>& processes, const WindowTarget& target) {
   const ProcessWindows* bestProcess = nullptr;
   const WindowInfo* best = nullptr;
   for (const ProcessWindows& process : processes) {

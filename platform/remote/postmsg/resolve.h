@@ -20,9 +20,9 @@ struct Match {
   WindowRef window;
 };
 
-std::optional<WindowRef> FindIn(const ProcessWindows& process, const TargetSpec& target);
+std::optional<WindowRef> FindIn(const ProcessWindows& process, const WindowTarget& target);
 // `processes` newest first, as the survey gives them.
-std::optional<Match> FindTarget(const std::vector<ProcessWindows>& processes, const TargetSpec& target);
+std::optional<Match> FindTarget(const std::vector<ProcessWindows>& processes, const WindowTarget& target);
 // Every window of every process, most recently created first, with the same tie order.
 std::vector<WindowInfo> NewestFirst(const std::vector<ProcessWindows>& processes);
 

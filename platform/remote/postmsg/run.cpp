@@ -72,7 +72,7 @@ bool ToArgument(const Parameter& parameter, const ProcessWindows& process, Argum
     out = *number;
   } else if (const auto* text = std::get_if<std::string>(&parameter)) {
     out = *text;
-  } else if (auto window = FindIn(process, std::get<TargetSpec>(parameter))) {
+  } else if (auto window = FindIn(process, std::get<WindowTarget>(parameter))) {
     out = *window;
   } else {
     return false;
@@ -88,11 +88,11 @@ struct Outcome {
 };
 
 // How a TARGET reads in messages: NAME, @HANDLE, and "/ID" for a child.
-std::string TopLevelText(const TargetSpec& target) {
+std::string TopLevelText(const WindowTarget& target) {
   return target.handle ? "@" + Hex(*target.handle) : "'" + target.name + "'";
 }
 
-void SayNoTopLevel(const TargetSpec& target, std::ostream& err) {
+void SayNoTopLevel(const WindowTarget& target, std::ostream& err) {
   err << "postmsg: no top-level window " << (target.handle ? "" : "with class or title ") << TopLevelText(target)
       << " (postmsg --list shows them)\n";
 }
@@ -105,7 +105,7 @@ Outcome Deliver(const Command& command, const Match& match, std::ostream& out, s
   for (const auto& [parameter, argument, name] : {std::tuple{&command.wParam, &request.wParam, "WPARAM"},
                                                   std::tuple{&command.lParam, &request.lParam, "LPARAM"}}) {
     if (!ToArgument(*parameter, *match.process, *argument)) {
-      err << "postmsg: no top-level window " << TopLevelText(std::get<TargetSpec>(*parameter)) << " for " << name
+      err << "postmsg: no top-level window " << TopLevelText(std::get<WindowTarget>(*parameter)) << " for " << name
           << " (postmsg --list shows them)\n";
       return {Attempt::Done, kNoWindow};
     }

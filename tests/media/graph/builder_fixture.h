@@ -15,11 +15,11 @@ namespace ombrix::media::testing {
 class BuilderTest : public GraphTest {
  protected:
   BuilderTest()
-      : converters(CLSID_Colour, ConverterSpec()),
-        renderers(CLSID_VideoRenderer, RendererSpec()),
-        tees(CLSID_SmartTee, SmartTeeSpec()),
-        bufferings(CLSID_BufferingFilter, BufferingSpec()),
-        muxes(CLSID_AsfMux, MuxSpec()) {
+      : converters(CLSID_Colour, ConverterDefinition()),
+        renderers(CLSID_VideoRenderer, RendererDefinition()),
+        tees(CLSID_SmartTee, SmartTeeDefinition()),
+        bufferings(CLSID_BufferingFilter, BufferingDefinition()),
+        muxes(CLSID_AsfMux, MuxDefinition()) {
     CreateCaptureGraphBuilder(IID_ICaptureGraphBuilder2, cgb.PutVoid());
     cgb->SetFiltergraph(builder.Get());
   }

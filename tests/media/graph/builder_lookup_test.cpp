@@ -9,13 +9,13 @@ class BuilderLookup : public BuilderTest {
   // A camera that also answers IAMStreamConfig on the filter, so a lookup by pin category proves
   // it asked the right pin and not the filter.
   void AddCamera(bool withPreview = true) {
-    FilterSpec spec = CameraSpec(withPreview);
-    spec.answers = {IID_IAMStreamConfig};
-    camera = Add(spec, u"VideoCapture");
+    FilterDefinition definition = CameraDefinition(withPreview);
+    definition.answers = {IID_IAMStreamConfig};
+    camera = Add(definition, u"VideoCapture");
   }
   void RenderCaptureToMux() {
-    encoder = Add(EncoderSpec(), u"Video Encoder");
-    mux = Add(MuxSpec(), u"ASF Mux");
+    encoder = Add(EncoderDefinition(), u"Video Encoder");
+    mux = Add(MuxDefinition(), u"ASF Mux");
     ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, Source(camera), encoder.Get(), mux.Get()),
               S_OK);
   }
@@ -58,7 +58,7 @@ TEST_F(BuilderLookup, APinCategoryTheFilterLacksFailsWithANullResult) {
 TEST_F(BuilderLookup, NoCategoryAsksTheFilterFirstThenItsPinsThenDownstream) {
   AddCamera();
   EXPECT_EQ(Found(nullptr, nullptr, camera.Get(), IID_IAMStreamConfig), Identity(static_cast<IBaseFilter*>(camera.Get())));
-  ComPtr<TestFilter> audio = Add(AudioSpec(), u"AudioCapture");
+  ComPtr<TestFilter> audio = Add(AudioDefinition(), u"AudioCapture");
   EXPECT_EQ(Found(nullptr, nullptr, audio.Get(), IID_IAMStreamConfig), Identity(static_cast<IPin*>(audio->Pin(0))));
   RenderCaptureToMux();
   EXPECT_EQ(Found(nullptr, nullptr, camera.Get(), IID_IBufferingFilter),
@@ -89,7 +89,7 @@ TEST_F(BuilderLookup, FindInterfaceRefusesNullPointers) {
 
 TEST_F(BuilderLookup, FindPinMatchesDirectionCategoryTypeConnectionAndIndex) {
   AddCamera();
-  ComPtr<TestFilter> sink = Add(StillSinkSpec(), u"Image Sink Filter");
+  ComPtr<TestFilter> sink = Add(StillSinkDefinition(), u"Image Sink Filter");
   ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, Source(camera), nullptr, sink.Get()), S_OK);
   struct Row {
     const char* what;
@@ -155,7 +155,7 @@ TEST_F(BuilderLookup, SetOutputFileNameKnowsOnlyTheAsfType) {
 }
 
 TEST_F(BuilderLookup, AMuxWithoutAFileSinkIsNotLeftInTheGraph) {
-  FilterSpec noSink = MuxSpec();
+  FilterDefinition noSink = MuxDefinition();
   noSink.fileSink = false;
   FilterDouble brokenMuxes(CLSID_AsfMux, noSink);
   ComPtr<IBaseFilter> mux;

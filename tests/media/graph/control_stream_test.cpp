@@ -48,9 +48,9 @@ const ControlRow kRows[] = {
 class ControlStream : public BuilderTest, public ::testing::WithParamInterface<ControlRow> {
  protected:
   ControlStream() {
-    camera = Add(CameraSpec(), u"VideoCapture");
-    audio = Add(AudioSpec(), u"AudioCapture");
-    converter = Add(ConverterSpec(), u"Color Converter");  // has pins, but is no source
+    camera = Add(CameraDefinition(), u"VideoCapture");
+    audio = Add(AudioDefinition(), u"AudioCapture");
+    converter = Add(ConverterDefinition(), u"Color Converter");  // has pins, but is no source
   }
   IBaseFilter* FilterFor(Target target) {
     return target == Target::kCamera ? camera.Get() : target == Target::kAudio ? audio.Get() : nullptr;
@@ -99,10 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Requests, ControlStream, ::testing::ValuesIn(kRows),
 class ControlStreamBehindASmartTee : public BuilderTest {
  protected:
   ControlStreamBehindASmartTee() {
-    camera = Add(CameraSpec(/*withPreview=*/false), u"VideoCapture");
-    audio = Add(AudioSpec(), u"AudioCapture");
-    ComPtr<TestFilter> renderer = Add(RendererSpec(), u"VideoRenderer");
-    ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+    camera = Add(CameraDefinition(/*withPreview=*/false), u"VideoCapture");
+    audio = Add(AudioDefinition(), u"AudioCapture");
+    ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"VideoRenderer");
+    ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
     EXPECT_EQ(cgb->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, Source(camera), nullptr, renderer.Get()), S_OK);
     tee = tees.Last();
   }

@@ -12,9 +12,9 @@ namespace {
 using FilterGraphMembership = GraphTest;
 
 TEST_F(FilterGraphMembership, TakenNamesGetANumberedSuffixAndStillSucceed) {
-  ComPtr<TestFilter> first = MakeFilter(ConverterSpec());
-  ComPtr<TestFilter> second = MakeFilter(ConverterSpec());
-  ComPtr<TestFilter> third = MakeFilter(ConverterSpec());
+  ComPtr<TestFilter> first = MakeFilter(ConverterDefinition());
+  ComPtr<TestFilter> second = MakeFilter(ConverterDefinition());
+  ComPtr<TestFilter> third = MakeFilter(ConverterDefinition());
   EXPECT_EQ(builder->AddFilter(first.Get(), u"Color Converter"), S_OK);
   EXPECT_EQ(builder->AddFilter(second.Get(), u"Color Converter"), VFW_S_DUPLICATE_NAME);
   EXPECT_EQ(builder->AddFilter(third.Get(), u"Color Converter"), VFW_S_DUPLICATE_NAME);
@@ -37,13 +37,13 @@ TEST(GraphFilterNames, ALongNameIsCutSoTheSuffixStillFits) {
 }
 
 TEST_F(FilterGraphMembership, AFilterCannotJoinTwice) {
-  ComPtr<TestFilter> filter = Add(RendererSpec(), u"Video Renderer");
+  ComPtr<TestFilter> filter = Add(RendererDefinition(), u"Video Renderer");
   EXPECT_EQ(builder->AddFilter(filter.Get(), u"Again"), E_INVALIDARG);
   EXPECT_EQ(filter->NameInGraph(), u"Video Renderer");
 }
 
 TEST_F(FilterGraphMembership, FindFilterByNameFailsWithNotFoundAndANullFilter) {
-  Add(RendererSpec(), u"VideoRenderer");
+  Add(RendererDefinition(), u"VideoRenderer");
   IBaseFilter* sentinel = reinterpret_cast<IBaseFilter*>(0x1);
   IBaseFilter* found = sentinel;
   EXPECT_EQ(builder->FindFilterByName(u"Video Renderer", &found), VFW_E_NOT_FOUND);
@@ -51,16 +51,16 @@ TEST_F(FilterGraphMembership, FindFilterByNameFailsWithNotFoundAndANullFilter) {
 }
 
 TEST_F(FilterGraphMembership, JoiningFilterGetsTheGraphWeaklyAndItsClock) {
-  ComPtr<TestFilter> a = Add(CameraSpec(), u"VideoCapture");
-  ComPtr<TestFilter> b = Add(RendererSpec(), u"VideoRenderer");
+  ComPtr<TestFilter> a = Add(CameraDefinition(), u"VideoCapture");
+  ComPtr<TestFilter> b = Add(RendererDefinition(), u"VideoRenderer");
   EXPECT_EQ(a->Graph(), static_cast<IFilterGraph*>(builder.Get()));
   ASSERT_NE(a->Clock(), nullptr);
   EXPECT_EQ(a->Clock(), b->Clock());
 }
 
 TEST_F(FilterGraphMembership, EnumFiltersListsThemInTheOrderAdded) {
-  ComPtr<TestFilter> a = Add(CameraSpec(), u"A");
-  ComPtr<TestFilter> b = Add(RendererSpec(), u"B");
+  ComPtr<TestFilter> a = Add(CameraDefinition(), u"A");
+  ComPtr<TestFilter> b = Add(RendererDefinition(), u"B");
   ComPtr<IEnumFilters> enumerator;
   ASSERT_EQ(builder->EnumFilters(enumerator.Put()), S_OK);
   IBaseFilter* fetched[3] = {};
@@ -75,8 +75,8 @@ TEST_F(FilterGraphMembership, EnumFiltersListsThemInTheOrderAdded) {
 }
 
 TEST_F(FilterGraphMembership, RemoveFilterDisconnectsBothEndsAndLetsItLeave) {
-  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"Video Renderer");
+  ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"Video Renderer");
   ASSERT_EQ(builder->ConnectDirect(converter->Pin(1), renderer->Pin(0), nullptr), S_OK);
 
   EXPECT_EQ(builder->RemoveFilter(renderer.Get()), S_OK);
@@ -89,8 +89,8 @@ TEST_F(FilterGraphMembership, RemoveFilterDisconnectsBothEndsAndLetsItLeave) {
 }
 
 TEST_F(FilterGraphMembership, GraphChangesNeedAStoppedGraph) {
-  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"Video Renderer");
+  ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"Video Renderer");
   ASSERT_EQ(control->Run(), S_OK);
   EXPECT_EQ(builder->ConnectDirect(converter->Pin(1), renderer->Pin(0), nullptr), VFW_E_NOT_STOPPED);
   EXPECT_EQ(builder->Connect(converter->Pin(1), renderer->Pin(0)), VFW_E_NOT_STOPPED);
@@ -99,8 +99,8 @@ TEST_F(FilterGraphMembership, GraphChangesNeedAStoppedGraph) {
 }
 
 TEST_F(FilterGraphMembership, LastReleaseStopsDisconnectsAndLeavesFiltersTheApplicationStillHolds) {
-  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"Video Renderer");
+  ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"Video Renderer");
   ASSERT_EQ(builder->ConnectDirect(converter->Pin(1), renderer->Pin(0), nullptr), S_OK);
   ASSERT_EQ(control->Run(), S_OK);
   ComPtr<IPin> heldPin(converter->Pin(1));
@@ -126,7 +126,7 @@ TEST_F(FilterGraphMembership, LastReleaseStopsDisconnectsAndLeavesFiltersTheAppl
 }
 
 TEST_F(FilterGraphMembership, TheLastReleaseMayComeFromAThreadOutsideTheObjectModel) {
-  ComPtr<TestFilter> camera = Add(CameraSpec(), u"VideoCapture");
+  ComPtr<TestFilter> camera = Add(CameraDefinition(), u"VideoCapture");
   ASSERT_EQ(control->Run(), S_OK);
   ComPtr<IMediaEvent> last = events;
   ReleaseGraph();

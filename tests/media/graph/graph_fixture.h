@@ -25,12 +25,12 @@ ComPtr<I> Query(IUnknown* object, REFIID iid) {
   return result;
 }
 
-// Puts a TestFilter of `spec` under `clsid` while it lives and keeps every one it made.
+// Puts a TestFilter of `definition` under `clsid` while it lives and keeps every one it made.
 class FilterDouble {
  public:
-  FilterDouble(REFCLSID clsid, FilterSpec spec, StateLog* log = nullptr)
-      : override_(clsid, [this, spec, log](REFIID riid, void** ppv) {
-          ComPtr<TestFilter> filter = MakeFilter(spec, log);
+  FilterDouble(REFCLSID clsid, FilterDefinition definition, StateLog* log = nullptr)
+      : override_(clsid, [this, definition, log](REFIID riid, void** ppv) {
+          ComPtr<TestFilter> filter = MakeFilter(definition, log);
           made_.push_back(filter);
           return filter->QueryInterface(riid, ppv);
         }) {}
@@ -65,8 +65,8 @@ class GraphTest : public ::testing::Test {
   }
 
   // A new test filter added under `name`.
-  ComPtr<TestFilter> Add(FilterSpec spec, LPCWSTR name) {
-    ComPtr<TestFilter> filter = MakeFilter(std::move(spec), &log);
+  ComPtr<TestFilter> Add(FilterDefinition definition, LPCWSTR name) {
+    ComPtr<TestFilter> filter = MakeFilter(std::move(definition), &log);
     EXPECT_TRUE(SUCCEEDED(builder->AddFilter(filter.Get(), name)));
     return filter;
   }

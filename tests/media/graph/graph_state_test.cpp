@@ -13,9 +13,9 @@ class GraphState : public GraphTest {
  protected:
   // camera -> converter -> renderer, added in an order unlike the stream's.
   void BuildChain() {
-    renderer = Add(RendererSpec(), u"Video Renderer");
-    camera = Add(CameraSpec(), u"VideoCapture");
-    converter = Add(ConverterSpec(), u"Color Converter");
+    renderer = Add(RendererDefinition(), u"Video Renderer");
+    camera = Add(CameraDefinition(), u"VideoCapture");
+    converter = Add(ConverterDefinition(), u"Color Converter");
     ASSERT_EQ(builder->ConnectDirect(camera->Pin(0), converter->Pin(0), nullptr), S_OK);
     ASSERT_EQ(builder->ConnectDirect(converter->Pin(1), renderer->Pin(0), nullptr), S_OK);
   }

@@ -10,7 +10,8 @@ namespace {
 
 class IntelligentConnect : public GraphTest {
  protected:
-  IntelligentConnect() : converters(CLSID_Colour, ConverterSpec()), renderers(CLSID_VideoRenderer, RendererSpec()) {}
+  IntelligentConnect()
+      : converters(CLSID_Colour, ConverterDefinition()), renderers(CLSID_VideoRenderer, RendererDefinition()) {}
 
   size_t FilterCount() { return FiltersOfGraph(builder.Get()).size(); }
 
@@ -19,18 +20,18 @@ class IntelligentConnect : public GraphTest {
 };
 
 TEST_F(IntelligentConnect, PinsThatAgreeConnectDirectly) {
-  ComPtr<TestFilter> camera = Add(CameraSpec(), u"VideoCapture");
-  ComPtr<TestFilter> encoder = Add(EncoderSpec(), u"Video Encoder");
+  ComPtr<TestFilter> camera = Add(CameraDefinition(), u"VideoCapture");
+  ComPtr<TestFilter> encoder = Add(EncoderDefinition(), u"Video Encoder");
   ASSERT_EQ(builder->Connect(camera->Pin(1), encoder->Pin(0)), S_OK);
   EXPECT_EQ(camera->Pin(1)->Peer(), static_cast<IPin*>(encoder->Pin(0)));
   EXPECT_TRUE(converters.Made().empty());
 }
 
 TEST_F(IntelligentConnect, GoesThroughAFreeFilterAlreadyInTheGraph) {
-  ComPtr<TestFilter> camera = Add(CameraSpec(), u"VideoCapture");
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"VideoRenderer");
-  ComPtr<TestFilter> encoder = Add(EncoderSpec(), u"Video Encoder");  // free, but of no use
-  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> camera = Add(CameraDefinition(), u"VideoCapture");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"VideoRenderer");
+  ComPtr<TestFilter> encoder = Add(EncoderDefinition(), u"Video Encoder");  // free, but of no use
+  ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
 
   ASSERT_EQ(builder->Connect(camera->Pin(0), renderer->Pin(0)), S_OK);
   EXPECT_EQ(camera->Pin(0)->Peer(), static_cast<IPin*>(converter->Pin(0)));
@@ -40,9 +41,9 @@ TEST_F(IntelligentConnect, GoesThroughAFreeFilterAlreadyInTheGraph) {
 }
 
 TEST_F(IntelligentConnect, AddsANewConverterWhenNothingInTheGraphServes) {
-  ComPtr<TestFilter> camera = Add(CameraSpec(), u"VideoCapture");
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"VideoRenderer");
-  ComPtr<TestFilter> taken = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> camera = Add(CameraDefinition(), u"VideoCapture");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"VideoRenderer");
+  ComPtr<TestFilter> taken = Add(ConverterDefinition(), u"Color Converter");
   ASSERT_EQ(builder->Connect(camera->Pin(0), taken->Pin(0)), S_OK);
 
   ASSERT_EQ(builder->Connect(camera->Pin(1), renderer->Pin(0)), S_OK);
@@ -54,9 +55,9 @@ TEST_F(IntelligentConnect, AddsANewConverterWhenNothingInTheGraphServes) {
 }
 
 TEST_F(IntelligentConnect, AFailedConnectLeavesTheGraphAsItWas) {
-  ComPtr<TestFilter> audio = Add(AudioSpec(), u"AudioCapture");
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"VideoRenderer");
-  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> audio = Add(AudioDefinition(), u"AudioCapture");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"VideoRenderer");
+  ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
   EXPECT_EQ(builder->Connect(audio->Pin(0), renderer->Pin(0)), VFW_E_CANNOT_CONNECT);
   EXPECT_EQ(audio->Pin(0)->Peer(), nullptr);
   EXPECT_EQ(converter->Pin(0)->Peer(), nullptr);
@@ -66,14 +67,14 @@ TEST_F(IntelligentConnect, AFailedConnectLeavesTheGraphAsItWas) {
 }
 
 TEST_F(IntelligentConnect, RenderEndsInANewDefaultRendererOrRemovesIt) {
-  ComPtr<TestFilter> camera = Add(CameraSpec(), u"VideoCapture");
+  ComPtr<TestFilter> camera = Add(CameraDefinition(), u"VideoCapture");
   ASSERT_EQ(builder->Render(camera->Pin(0)), S_OK);
   ComPtr<IBaseFilter> renderer = Find(u"Video Renderer");
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer, ComPtr<IBaseFilter>(renderers.Last()));
   EXPECT_EQ(renderers.Last()->Pin(0)->Peer(), static_cast<IPin*>(converters.Last()->Pin(1)));
 
-  ComPtr<TestFilter> audio = Add(AudioSpec(), u"AudioCapture");
+  ComPtr<TestFilter> audio = Add(AudioDefinition(), u"AudioCapture");
   size_t before = FilterCount();
   EXPECT_EQ(builder->Render(audio->Pin(0)), VFW_E_CANNOT_RENDER);
   EXPECT_EQ(FilterCount(), before);

@@ -30,7 +30,7 @@ LPWSTR TaskString(std::u16string_view text) {
 
 class MediaEvents : public GraphTest {
  protected:
-  MediaEvents() : sender(Add(CameraSpec(), u"VideoCapture")) {}
+  MediaEvents() : sender(Add(CameraDefinition(), u"VideoCapture")) {}
 
   TakenEvent Take(LONG msTimeout = 10000) {
     TakenEvent event;

@@ -11,15 +11,15 @@ using ::testing::ElementsAre;
 
 class RenderStream : public BuilderTest {
  protected:
-  void AddCamera(bool withPreview = true) { camera = Add(CameraSpec(withPreview), u"VideoCapture"); }
+  void AddCamera(bool withPreview = true) { camera = Add(CameraDefinition(withPreview), u"VideoCapture"); }
 
   ComPtr<TestFilter> camera;
 };
 
 TEST_F(RenderStream, PreviewReachesTheGivenRendererThroughTheApplicationsConverter) {
   AddCamera();
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"VideoRenderer");
-  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"VideoRenderer");
+  ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
   ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, Source(camera), nullptr, renderer.Get()), S_OK);
   EXPECT_EQ(camera->PinNamed(u"Preview")->Peer(), static_cast<IPin*>(converter->Pin(0)));
   EXPECT_EQ(converter->Pin(1)->Peer(), static_cast<IPin*>(renderer->Pin(0)));
@@ -36,7 +36,7 @@ TEST_F(RenderStream, PreviewWithoutASinkEndsInANewVideoRenderer) {
 
 TEST_F(RenderStream, AnIntermediateFilterIsUsedAsItIs) {
   AddCamera();
-  ComPtr<TestFilter> converter = Add(ConverterSpec(), u"Color Converter");
+  ComPtr<TestFilter> converter = Add(ConverterDefinition(), u"Color Converter");
   ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, Source(camera), converter.Get(), nullptr), S_OK);
   EXPECT_EQ(camera->PinNamed(u"Preview")->Peer(), static_cast<IPin*>(converter->Pin(0)));
   EXPECT_EQ(converter->Pin(1)->Peer(), static_cast<IPin*>(renderers.Last()->Pin(0)));
@@ -45,8 +45,8 @@ TEST_F(RenderStream, AnIntermediateFilterIsUsedAsItIs) {
 
 TEST_F(RenderStream, CaptureGoesThroughABufferingFilterAndTheEncoderToANewMuxInput) {
   AddCamera();
-  ComPtr<TestFilter> encoder = Add(EncoderSpec(), u"Video Encoder");
-  ComPtr<TestFilter> mux = Add(MuxSpec(), u"ASF Mux");
+  ComPtr<TestFilter> encoder = Add(EncoderDefinition(), u"Video Encoder");
+  ComPtr<TestFilter> mux = Add(MuxDefinition(), u"ASF Mux");
   ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, Source(camera), encoder.Get(), mux.Get()), S_OK);
 
   TestFilter* buffering = bufferings.Last();
@@ -59,8 +59,8 @@ TEST_F(RenderStream, CaptureGoesThroughABufferingFilterAndTheEncoderToANewMuxInp
 }
 
 TEST_F(RenderStream, AudioWithANullCategoryGetsItsBufferingFilterToo) {
-  ComPtr<TestFilter> audio = Add(AudioSpec(), u"AudioCapture");
-  ComPtr<TestFilter> mux = Add(MuxSpec(), u"ASF Mux");
+  ComPtr<TestFilter> audio = Add(AudioDefinition(), u"AudioCapture");
+  ComPtr<TestFilter> mux = Add(MuxDefinition(), u"ASF Mux");
   ASSERT_EQ(cgb->RenderStream(nullptr, &MEDIATYPE_Audio, Source(audio), nullptr, mux.Get()), S_OK);
   TestFilter* buffering = bufferings.Last();
   ASSERT_NE(buffering, nullptr);
@@ -71,7 +71,7 @@ TEST_F(RenderStream, AudioWithANullCategoryGetsItsBufferingFilterToo) {
 
 TEST_F(RenderStream, StillsGoStraightToTheirSinkWithoutBuffering) {
   AddCamera();
-  ComPtr<TestFilter> sink = Add(StillSinkSpec(), u"Image Sink Filter");
+  ComPtr<TestFilter> sink = Add(StillSinkDefinition(), u"Image Sink Filter");
   ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, Source(camera), nullptr, sink.Get()), S_OK);
   EXPECT_EQ(camera->PinNamed(u"Still")->Peer(), static_cast<IPin*>(sink->Pin(0)));
   EXPECT_TRUE(bufferings.Made().empty());
@@ -79,9 +79,9 @@ TEST_F(RenderStream, StillsGoStraightToTheirSinkWithoutBuffering) {
 
 TEST_F(RenderStream, ASourceWithoutAPreviewPinGetsASmartTeeThatAlsoCarriesCapture) {
   AddCamera(/*withPreview=*/false);
-  ComPtr<TestFilter> renderer = Add(RendererSpec(), u"VideoRenderer");
-  ComPtr<TestFilter> encoder = Add(EncoderSpec(), u"Video Encoder");
-  ComPtr<TestFilter> mux = Add(MuxSpec(), u"ASF Mux");
+  ComPtr<TestFilter> renderer = Add(RendererDefinition(), u"VideoRenderer");
+  ComPtr<TestFilter> encoder = Add(EncoderDefinition(), u"Video Encoder");
+  ComPtr<TestFilter> mux = Add(MuxDefinition(), u"ASF Mux");
   ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, Source(camera), nullptr, renderer.Get()), S_OK);
   TestFilter* tee = tees.Last();
   ASSERT_NE(tee, nullptr);
@@ -98,8 +98,8 @@ TEST_F(RenderStream, ASourceWithoutAPreviewPinGetsASmartTeeThatAlsoCarriesCaptur
 
 TEST_F(RenderStream, FailuresLeaveTheGraphAsItWas) {
   AddCamera();
-  ComPtr<TestFilter> audio = Add(AudioSpec(), u"AudioCapture");
-  ComPtr<TestFilter> mux = Add(MuxSpec(), u"ASF Mux");
+  ComPtr<TestFilter> audio = Add(AudioDefinition(), u"AudioCapture");
+  ComPtr<TestFilter> mux = Add(MuxDefinition(), u"ASF Mux");
   std::vector<std::u16string> before = FilterNames();
 
   // Raw video cannot go into the mux, not even through a new converter.
@@ -116,7 +116,7 @@ TEST_F(RenderStream, FailuresLeaveTheGraphAsItWas) {
 
   // No such pin, or one already taken.
   EXPECT_EQ(cgb->RenderStream(&PIN_CATEGORY_STILL, &MEDIATYPE_Audio, Source(camera), nullptr, mux.Get()), VFW_E_NOT_FOUND);
-  ComPtr<TestFilter> sink = Add(StillSinkSpec(), u"Image Sink Filter");
+  ComPtr<TestFilter> sink = Add(StillSinkDefinition(), u"Image Sink Filter");
   ASSERT_EQ(cgb->RenderStream(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, Source(camera), nullptr, sink.Get()), S_OK);
   EXPECT_EQ(cgb->RenderStream(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, Source(camera), nullptr, sink.Get()),
             VFW_E_ALREADY_CONNECTED);
@@ -125,7 +125,7 @@ TEST_F(RenderStream, FailuresLeaveTheGraphAsItWas) {
 TEST_F(RenderStream, NeedsAGraph) {
   ComPtr<ICaptureGraphBuilder2> lone;
   CreateCaptureGraphBuilder(IID_ICaptureGraphBuilder2, lone.PutVoid());
-  ComPtr<TestFilter> audio = MakeFilter(AudioSpec());
+  ComPtr<TestFilter> audio = MakeFilter(AudioDefinition());
   EXPECT_EQ(lone->RenderStream(nullptr, nullptr, Source(audio), nullptr, nullptr), E_UNEXPECTED);
   IGraphBuilder* graph = reinterpret_cast<IGraphBuilder*>(0x1);
   EXPECT_EQ(lone->GetFiltergraph(&graph), E_UNEXPECTED);

@@ -23,7 +23,7 @@ class StreamPosition : public ::testing::Test {
     }
     control = Query<IMediaControl>(graph.Get(), IID_IMediaControl);
     seeking = Query<IMediaSeeking>(graph.Get(), IID_IMediaSeeking);
-    source = MakeFilter(CameraSpec());
+    source = MakeFilter(CameraDefinition());
     graph->AddFilter(source.Get(), u"VideoCapture");
   }
   ~StreamPosition() override {

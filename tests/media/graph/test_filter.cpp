@@ -113,12 +113,13 @@ std::span<const com::InterfaceEntry> TestPin::InterfaceTable() {
 
 HRESULT TestPin::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
-  if (Answers(spec_.answers, riid)) {
+  if (Answers(definition_.answers, riid)) {
     *ppv = static_cast<IPin*>(this);
     AddRef();
     return S_OK;
   }
-  if ((riid == IID_IKsPropertySet && !spec_.category) || (riid == IID_IAMStreamControl && !spec_.streamControl)) {
+  if ((riid == IID_IKsPropertySet && !definition_.category) ||
+      (riid == IID_IAMStreamControl && !definition_.streamControl)) {
     *ppv = nullptr;
     return E_NOINTERFACE;
   }
@@ -126,22 +127,22 @@ HRESULT TestPin::QueryInterface(REFIID riid, void** ppv) {
 }
 
 std::vector<MediaKind> TestPin::Proposed() const {
-  if (!spec_.passThrough) return spec_.offers;
+  if (!definition_.passThrough) return definition_.offers;
   TestPin* input = owner_->Pin(0);
   if (input && input->Carried()) return {*input->Carried()};
   return {};
 }
 
 bool TestPin::Accepts(const MediaKind& kind) const {
-  if (spec_.accepts.empty()) return true;
-  return std::any_of(spec_.accepts.begin(), spec_.accepts.end(), [&kind](const MediaKind& accepted) {
+  if (definition_.accepts.empty()) return true;
+  return std::any_of(definition_.accepts.begin(), definition_.accepts.end(), [&kind](const MediaKind& accepted) {
     return accepted.major == kind.major && accepted.subtype == kind.subtype;
   });
 }
 
 HRESULT TestPin::Connect(IPin* receivePin, const AM_MEDIA_TYPE* mt) {
   if (!receivePin) return E_POINTER;
-  if (spec_.direction != PINDIR_OUTPUT) return VFW_E_INVALID_DIRECTION;
+  if (definition_.direction != PINDIR_OUTPUT) return VFW_E_INVALID_DIRECTION;
   if (peer_) return VFW_E_ALREADY_CONNECTED;
   std::vector<MediaKind> kinds = mt ? std::vector<MediaKind>{{mt->majortype, mt->subtype}} : Proposed();
   for (const MediaKind& kind : kinds) {
@@ -159,7 +160,7 @@ HRESULT TestPin::Connect(IPin* receivePin, const AM_MEDIA_TYPE* mt) {
 
 HRESULT TestPin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) {
   if (!connector || !mt) return E_POINTER;
-  if (spec_.direction != PINDIR_INPUT) return VFW_E_INVALID_DIRECTION;
+  if (definition_.direction != PINDIR_INPUT) return VFW_E_INVALID_DIRECTION;
   if (peer_) return VFW_E_ALREADY_CONNECTED;
   MediaKind kind{mt->majortype, mt->subtype};
   if (!Accepts(kind)) return VFW_E_TYPE_NOT_ACCEPTED;
@@ -196,14 +197,14 @@ HRESULT TestPin::QueryPinInfo(PIN_INFO* info) {
   if (!info) return E_POINTER;
   info->pFilter = owner_;
   owner_->AddRef();
-  info->dir = spec_.direction;
-  CopyName(spec_.name, info->achName, MAX_PIN_NAME);
+  info->dir = definition_.direction;
+  CopyName(definition_.name, info->achName, MAX_PIN_NAME);
   return S_OK;
 }
 
 HRESULT TestPin::QueryDirection(PIN_DIRECTION* dir) {
   if (!dir) return E_POINTER;
-  *dir = spec_.direction;
+  *dir = definition_.direction;
   return S_OK;
 }
 
@@ -213,15 +214,17 @@ HRESULT TestPin::QueryAccept(const AM_MEDIA_TYPE* mt) {
 
 HRESULT TestPin::EnumMediaTypes(IEnumMediaTypes** types) {
   if (!types) return E_POINTER;
-  *types = com::MakeComObject<TypeEnumerator>(spec_.direction == PINDIR_OUTPUT ? Proposed() : spec_.accepts).Detach();
+  *types =
+      com::MakeComObject<TypeEnumerator>(definition_.direction == PINDIR_OUTPUT ? Proposed() : definition_.accepts)
+          .Detach();
   return S_OK;
 }
 
 HRESULT TestPin::Get(REFGUID set, DWORD id, LPVOID, DWORD, LPVOID data, DWORD bytes, DWORD* returned) {
   if (set != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
-  if (id != AMPROPERTY_PIN_CATEGORY || !spec_.category) return E_PROP_ID_UNSUPPORTED;
+  if (id != AMPROPERTY_PIN_CATEGORY || !definition_.category) return E_PROP_ID_UNSUPPORTED;
   if (!data || bytes < sizeof(GUID)) return E_INVALIDARG;
-  std::memcpy(data, &*spec_.category, sizeof(GUID));
+  std::memcpy(data, &*definition_.category, sizeof(GUID));
   if (returned) *returned = sizeof(GUID);
   return S_OK;
 }
@@ -266,18 +269,18 @@ std::span<const com::InterfaceEntry> TestFilter::InterfaceTable() {
   return kTable;
 }
 
-TestFilter::TestFilter(FilterSpec spec, StateLog* log) : spec_(std::move(spec)), log_(log) {
-  for (const PinSpec& pin : spec_.pins) pins_.push_back(com::MakeComObject<TestPin>(this, pin));
+TestFilter::TestFilter(FilterDefinition definition, StateLog* log) : definition_(std::move(definition)), log_(log) {
+  for (const PinDefinition& pin : definition_.pins) pins_.push_back(com::MakeComObject<TestPin>(this, pin));
 }
 
 HRESULT TestFilter::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
-  if (Answers(spec_.answers, riid)) {
+  if (Answers(definition_.answers, riid)) {
     *ppv = static_cast<IBaseFilter*>(this);
     AddRef();
     return S_OK;
   }
-  if (riid == IID_IFileSinkFilter && !spec_.fileSink) {
+  if (riid == IID_IFileSinkFilter && !definition_.fileSink) {
     *ppv = nullptr;
     return E_NOINTERFACE;
   }
@@ -286,12 +289,12 @@ HRESULT TestFilter::QueryInterface(REFIID riid, void** ppv) {
 
 HRESULT TestFilter::GetClassID(CLSID* clsid) {
   if (!clsid) return E_POINTER;
-  *clsid = spec_.clsid;
+  *clsid = definition_.clsid;
   return S_OK;
 }
 
 HRESULT TestFilter::Change(const std::string& change, FILTER_STATE state) {
-  if (log_) log_->Add(spec_.label + ":" + change);
+  if (log_) log_->Add(definition_.label + ":" + change);
   std::lock_guard lock(mutex_);
   if (failChange_ == change) {
     failChange_.clear();
@@ -449,79 +452,81 @@ void TestFilter::SetStateResult(HRESULT result) {
 }
 
 void TestFilter::InputConnected() {
-  if (!spec_.growsInputs) return;
+  if (!definition_.growsInputs) return;
   std::lock_guard lock(mutex_);
   bool allTaken = std::all_of(pins_.begin(), pins_.end(), [](const ComPtr<TestPin>& pin) {
     PIN_DIRECTION direction;
     pin->QueryDirection(&direction);
     return direction != PINDIR_INPUT || pin->Peer();
   });
-  if (allTaken) pins_.push_back(com::MakeComObject<TestPin>(this, spec_.pins.front()));
+  if (allTaken) pins_.push_back(com::MakeComObject<TestPin>(this, definition_.pins.front()));
 }
 
-ComPtr<TestFilter> MakeFilter(FilterSpec spec, StateLog* log) {
-  return com::MakeComObject<TestFilter>(std::move(spec), log);
+ComPtr<TestFilter> MakeFilter(FilterDefinition definition, StateLog* log) {
+  return com::MakeComObject<TestFilter>(std::move(definition), log);
 }
 
 // ---- shapes
 
-PinSpec Output(std::u16string name, std::optional<GUID> category, std::vector<MediaKind> offers) {
+PinDefinition Output(std::u16string name, std::optional<GUID> category, std::vector<MediaKind> offers) {
   return {.name = std::move(name), .direction = PINDIR_OUTPUT, .category = category, .offers = std::move(offers)};
 }
 
-PinSpec Input(std::u16string name, std::vector<MediaKind> accepts) {
+PinDefinition Input(std::u16string name, std::vector<MediaKind> accepts) {
   return {.name = std::move(name), .direction = PINDIR_INPUT, .accepts = std::move(accepts)};
 }
 
-FilterSpec CameraSpec(bool withPreview) {
-  FilterSpec spec{.label = "camera", .clsid = CLSID_VideoCapture};
+FilterDefinition CameraDefinition(bool withPreview) {
+  FilterDefinition definition{.label = "camera", .clsid = CLSID_VideoCapture};
   auto pin = [](std::u16string name, const GUID& category, bool control) {
-    PinSpec p = Output(std::move(name), category, {kYuy2});
+    PinDefinition p = Output(std::move(name), category, {kYuy2});
     p.streamControl = control;
     p.answers = {IID_IAMStreamConfig};
     return p;
   };
-  if (withPreview) spec.pins.push_back(pin(u"Preview", PIN_CATEGORY_PREVIEW, true));
-  spec.pins.push_back(pin(u"Capture", PIN_CATEGORY_CAPTURE, true));
-  spec.pins.push_back(pin(u"Still", PIN_CATEGORY_STILL, false));
-  return spec;
+  if (withPreview) definition.pins.push_back(pin(u"Preview", PIN_CATEGORY_PREVIEW, true));
+  definition.pins.push_back(pin(u"Capture", PIN_CATEGORY_CAPTURE, true));
+  definition.pins.push_back(pin(u"Still", PIN_CATEGORY_STILL, false));
+  return definition;
 }
 
-FilterSpec AudioSpec() {
-  PinSpec capture = Output(u"Capture", PIN_CATEGORY_CAPTURE, {kPcm});
+FilterDefinition AudioDefinition() {
+  PinDefinition capture = Output(u"Capture", PIN_CATEGORY_CAPTURE, {kPcm});
   capture.streamControl = true;
   capture.answers = {IID_IAMStreamConfig};
   return {.label = "audio", .clsid = CLSID_AudioRecord, .pins = {capture}};
 }
 
-FilterSpec ConverterSpec() {
+FilterDefinition ConverterDefinition() {
   return {.label = "converter", .clsid = CLSID_Colour, .pins = {Input(u"In", {kYuy2}), Output(u"Out", std::nullopt, {kRgb})}};
 }
 
-FilterSpec RendererSpec() {
+FilterDefinition RendererDefinition() {
   return {.label = "renderer", .clsid = CLSID_VideoRenderer, .pins = {Input(u"In", {kRgb})}};
 }
 
-FilterSpec SmartTeeSpec() {
-  PinSpec capture{.name = u"Capture", .category = PIN_CATEGORY_CAPTURE, .passThrough = true, .streamControl = true};
-  PinSpec preview{.name = u"Preview", .category = PIN_CATEGORY_PREVIEW, .passThrough = true, .streamControl = true};
+FilterDefinition SmartTeeDefinition() {
+  PinDefinition capture{
+      .name = u"Capture", .category = PIN_CATEGORY_CAPTURE, .passThrough = true, .streamControl = true};
+  PinDefinition preview{
+      .name = u"Preview", .category = PIN_CATEGORY_PREVIEW, .passThrough = true, .streamControl = true};
   return {.label = "tee", .clsid = CLSID_SmartTee, .pins = {Input(u"Input"), capture, preview}};
 }
 
-FilterSpec BufferingSpec() {
-  PinSpec out{.name = u"Out", .passThrough = true};
+FilterDefinition BufferingDefinition() {
+  PinDefinition out{.name = u"Out", .passThrough = true};
   return {.label = "buffering", .clsid = CLSID_BufferingFilter, .pins = {Input(u"In"), out}, .answers = {IID_IBufferingFilter}};
 }
 
-FilterSpec EncoderSpec() {
+FilterDefinition EncoderDefinition() {
   return {.label = "encoder", .pins = {Input(u"In", {kYuy2}), Output(u"Out", std::nullopt, {kWmv2})}};
 }
 
-FilterSpec MuxSpec() {
+FilterDefinition MuxDefinition() {
   return {.label = "mux", .clsid = CLSID_AsfMux, .pins = {Input(u"Input 01", {kWmv2, kPcm})}, .fileSink = true, .growsInputs = true};
 }
 
-FilterSpec StillSinkSpec() {
+FilterDefinition StillSinkDefinition() {
   return {.label = "still sink", .clsid = CLSID_IMGSinkFilter, .pins = {Input(u"In", {kYuy2})}};
 }
 

@@ -34,7 +34,7 @@ inline constexpr MediaKind kRgb{MEDIATYPE_Video, MEDIASUBTYPE_RGB24};
 inline constexpr MediaKind kWmv2{MEDIATYPE_Video, MEDIASUBTYPE_WMV2};
 inline constexpr MediaKind kPcm{MEDIATYPE_Audio, MEDIASUBTYPE_PCM};
 
-struct PinSpec {
+struct PinDefinition {
   std::u16string name = {};
   PIN_DIRECTION direction = PINDIR_OUTPUT;
   std::optional<GUID> category = {};
@@ -45,10 +45,10 @@ struct PinSpec {
   std::vector<IID> answers = {};  // extra interfaces, answered with the pin's identity
 };
 
-struct FilterSpec {
+struct FilterDefinition {
   std::string label = {};  // names the filter in the state log
   CLSID clsid = GUID_NULL;
-  std::vector<PinSpec> pins = {};
+  std::vector<PinDefinition> pins = {};
   std::vector<IID> answers = {};  // extra interfaces, answered with the filter's identity
   bool fileSink = false;     // answers IFileSinkFilter
   bool growsInputs = false;  // adds a free input like its first one whenever one is connected
@@ -79,7 +79,7 @@ class TestFilter;
 class TestPin : public com::ComObject<TestPin, IPin, IKsPropertySet, IAMStreamControl> {
  public:
   static std::span<const com::InterfaceEntry> InterfaceTable();
-  TestPin(TestFilter* owner, PinSpec spec) : owner_(owner), spec_(std::move(spec)) { ++live_; }
+  TestPin(TestFilter* owner, PinDefinition definition) : owner_(owner), definition_(std::move(definition)) { ++live_; }
   ~TestPin() override { --live_; }
   // Pins alive in the process, so a test can prove an event's pin reference was released.
   static int Live() { return live_; }
@@ -119,7 +119,7 @@ class TestPin : public com::ComObject<TestPin, IPin, IKsPropertySet, IAMStreamCo
   bool Accepts(const MediaKind& kind) const;
 
   TestFilter* owner_;
-  const PinSpec spec_;
+  const PinDefinition definition_;
   ComPtr<IPin> peer_;
   std::optional<MediaKind> carried_;
   std::mutex controlMutex_;
@@ -130,7 +130,7 @@ class TestPin : public com::ComObject<TestPin, IPin, IKsPropertySet, IAMStreamCo
 class TestFilter : public com::ComObject<TestFilter, IBaseFilter, IFileSinkFilter> {
  public:
   static std::span<const com::InterfaceEntry> InterfaceTable();
-  explicit TestFilter(FilterSpec spec, StateLog* log = nullptr);
+  explicit TestFilter(FilterDefinition definition, StateLog* log = nullptr);
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
@@ -176,7 +176,7 @@ class TestFilter : public com::ComObject<TestFilter, IBaseFilter, IFileSinkFilte
  private:
   HRESULT Change(const std::string& change, FILTER_STATE state);
 
-  const FilterSpec spec_;
+  const FilterDefinition definition_;
   StateLog* log_;
   std::mutex mutex_;  // guards everything below
   std::condition_variable settled_;
@@ -193,29 +193,29 @@ class TestFilter : public com::ComObject<TestFilter, IBaseFilter, IFileSinkFilte
   std::u16string fileName_;
 };
 
-ComPtr<TestFilter> MakeFilter(FilterSpec spec, StateLog* log = nullptr);
+ComPtr<TestFilter> MakeFilter(FilterDefinition definition, StateLog* log = nullptr);
 
 // Ready-made shapes.
-PinSpec Output(std::u16string name, std::optional<GUID> category, std::vector<MediaKind> offers);
-PinSpec Input(std::u16string name, std::vector<MediaKind> accepts = {});
+PinDefinition Output(std::u16string name, std::optional<GUID> category, std::vector<MediaKind> offers);
+PinDefinition Input(std::u16string name, std::vector<MediaKind> accepts = {});
 // A camera: preview (optional), capture and still outputs of YUY2 video, with stream control on
 // preview and capture, and IAMStreamConfig on each pin.
-FilterSpec CameraSpec(bool withPreview = true);
+FilterDefinition CameraDefinition(bool withPreview = true);
 // An audio source: one capture output of PCM with stream control.
-FilterSpec AudioSpec();
+FilterDefinition AudioDefinition();
 // YUY2 in, RGB out, under CLSID_Colour.
-FilterSpec ConverterSpec();
+FilterDefinition ConverterDefinition();
 // RGB in, under CLSID_VideoRenderer.
-FilterSpec RendererSpec();
+FilterDefinition RendererDefinition();
 // One input, capture and preview pass-through outputs with stream control, under CLSID_SmartTee.
-FilterSpec SmartTeeSpec();
+FilterDefinition SmartTeeDefinition();
 // One input, one pass-through output, IBufferingFilter, under CLSID_BufferingFilter.
-FilterSpec BufferingSpec();
+FilterDefinition BufferingDefinition();
 // YUY2 in, WMV2 out.
-FilterSpec EncoderSpec();
+FilterDefinition EncoderDefinition();
 // Growing WMV2/PCM inputs and IFileSinkFilter, under CLSID_AsfMux.
-FilterSpec MuxSpec();
+FilterDefinition MuxDefinition();
 // YUY2 in (the still image sink).
-FilterSpec StillSinkSpec();
+FilterDefinition StillSinkDefinition();
 
 }  // namespace ombrix::media::testing

@@ -14,17 +14,17 @@ std::vector<ProcessWindows> TwoProcesses() {
   };
 }
 
-TargetSpec Named(std::string name, std::optional<std::uint32_t> childId = std::nullopt) {
+WindowTarget Named(std::string name, std::optional<std::uint32_t> childId = std::nullopt) {
   return {std::move(name), std::nullopt, childId};
 }
 
-TargetSpec Handle(std::uint64_t handle) { return {"", handle, std::nullopt}; }
+WindowTarget Handle(std::uint64_t handle) { return {"", handle, std::nullopt}; }
 
 TEST(PostmsgResolve, TheMostRecentlyCreatedMatchWinsAcrossProcesses) {
   struct Case {
     const char* what;
     std::vector<ProcessWindows> processes;
-    TargetSpec target;
+    WindowTarget target;
     pid_t pid;  // 0: no match
     WindowRef window;
   };
