@@ -8,6 +8,7 @@ void StreamControlState::StartAt(const REFERENCE_TIME* start, DWORD cookie) {
   start_ = start ? *start : kNow;
   start_cookie_ = cookie;
   start_owed_ = start_ != kNever;
+  held_by_stop_ = false;
 }
 
 std::optional<StreamControlEvent> StreamControlState::StopAt(const REFERENCE_TIME* stop, BOOL sendExtra,
@@ -16,14 +17,18 @@ std::optional<StreamControlEvent> StreamControlState::StopAt(const REFERENCE_TIM
   stop_cookie_ = cookie;
   stop_owed_ = stop_ != kNever;
   send_extra_ = stop_owed_ && sendExtra != FALSE;
-  if (!flowing_) return TakeOwedStop();
-  return std::nullopt;
+  if (flowing_) return std::nullopt;
+  std::optional<StreamControlEvent> stopped = TakeOwedStop();
+  // Reported stopped, the pin stays off until a new start: a frame stamped before the stop time
+  // but checked after the request (one in flight, or a late one) must not follow the event.
+  if (stopped) held_by_stop_ = true;
+  return stopped;
 }
 
 StreamControlState::Decision StreamControlState::Check(REFERENCE_TIME t) {
   Decision decision;
   bool past_stop = t >= stop_;
-  decision.flows = start_ <= t && !past_stop;
+  decision.flows = !held_by_stop_ && start_ <= t && !past_stop;
   if (past_stop && send_extra_) {
     send_extra_ = false;
     decision.flows = start_ <= t;

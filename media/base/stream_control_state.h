@@ -7,7 +7,8 @@
 // kind, and a replaced request owes no event. A start request owes one STARTED when its first
 // sample flows. A stop request owes one STOPPED: when the first sample at or after the stop time
 // arrives, or at once while the pin is not flowing (the filter is not running, or the last sample
-// seen since Run did not flow, or none came yet). Cancelling requests owe nothing.
+// seen since Run did not flow, or none came yet). A stop answered at once stays in force: the pin
+// lets nothing through until the next start request. Cancelling requests owe nothing.
 // The first sample to flow after the pin let nothing through (a start after a stop, or the first
 // of a run) reopens the stream: the pin marks it a discontinuity, so downstream can tell a
 // paused stretch from samples that follow on.
@@ -62,6 +63,7 @@ class StreamControlState {
   bool send_extra_ = false;  // let one more sample through at the stop
   bool running_ = false;
   bool flowing_ = false;  // the last sample checked while running flowed
+  bool held_by_stop_ = false;  // a stop answered at once holds the pin off until the next start
 };
 
 }  // namespace ombrix::media
