@@ -27,6 +27,7 @@ std::vector<std::string> Components(std::u16string_view name) {
 }  // namespace
 
 std::filesystem::path HostPathFromWide(std::u16string_view name) {
+  if (!name.empty() && name[0] == u'\\') return DevicePathToHost(name).value_or(std::filesystem::path());
   std::filesystem::path path = (!name.empty() && IsSeparator(name[0])) ? "/" : "";
   for (const std::string& part : Components(name)) path /= part;
   // A trailing separator names a folder; keep it so the last component stays empty.

@@ -9,9 +9,11 @@
 
 namespace ombrix::kernel {
 
-// A file name as the file system sees it: "/" and "\" both separate components; a name that
-// starts with a separator is absolute on the host, any other is relative to the current
-// directory. "\tmp\a.jpg" -> "/tmp/a.jpg", "sub\b.jpg" -> "sub/b.jpg".
+// A file name as the file system sees it: "/" and "\" both separate components. A name that
+// starts with "\" is a device path, under the device root as DevicePathToHost maps it ("\hard
+// disk\a.jpg" -> "<root>/hard disk/a.jpg"); one with a ".." component gives an empty path, which
+// no file call accepts. A name that starts with "/" is absolute on the host; any other is relative
+// to the current directory ("sub\b.jpg" -> "sub/b.jpg").
 std::filesystem::path HostPathFromWide(std::u16string_view name);
 
 // An absolute device path ("\hard disk\x.dll") under the device root folder. Null for a relative

@@ -100,16 +100,21 @@ TEST(CallerTrust, ComesFromTheSettingUnlessOverridden) {
 }
 
 TEST(HostPath, SeparatorsAndDeviceRoot) {
+  EnvGuard env("OMBRIX_DEVICE_ROOT", "/root-of-device");
   struct Case {
     const char16_t* name;
     const char* host;
   };
-  const Case cases[] = {{u"\\tmp\\a.jpg", "/tmp/a.jpg"}, {u"sub\\b.jpg", "sub/b.jpg"},
-                        {u"sub/c.jpg", "sub/c.jpg"},     {u"a\\\\b", "a/b"},
+  // A name led by "\\" is a device path; one led by "/" is the host's own.
+  const Case cases[] = {{u"\\hard disk\\dev%d.jpg", "/root-of-device/hard disk/dev%d.jpg"},
+                        {u"/tmp/a.jpg", "/tmp/a.jpg"},
+                        {u"\\a/..\\..\\x", ""},
+                        {u"sub\\b.jpg", "sub/b.jpg"},
+                        {u"sub/c.jpg", "sub/c.jpg"},
+                        {u"a\\\\b", "a/b"},
                         {u"plain.jpg", "plain.jpg"}};
   for (const Case& c : cases) EXPECT_EQ(ombrix::kernel::HostPathFromWide(c.name), std::filesystem::path(c.host));
 
-  EnvGuard env("OMBRIX_DEVICE_ROOT", "/root-of-device");
   EXPECT_EQ(ombrix::kernel::DevicePathToHost(u"\\hard disk\\x.dll"),
             std::filesystem::path("/root-of-device/hard disk/x.dll"));
   EXPECT_EQ(ombrix::kernel::DevicePathToHost(u"\\a/..\\..\\x"), std::nullopt);

@@ -13,7 +13,7 @@ TEST(WideString, LengthAndExactComparison) {
   EXPECT_EQ(WcsLen(u""), 0u);
   EXPECT_EQ(WcsLen(nullptr), 0u);
   EXPECT_EQ(WcsCmp(u"abc", u"abc"), 0);
-  EXPECT_NE(WcsCmp(u"Nvidia", u"NVIDIA"), 0);
+  EXPECT_NE(WcsCmp(u"Camera", u"CAMERA"), 0);
   EXPECT_LT(WcsCmp(u"ab", u"abc"), 0);
   EXPECT_GT(WcsCmp(u"abd", u"abc"), 0);
   // Code-unit order: a surrogate sorts after every other BMP letter below it.
