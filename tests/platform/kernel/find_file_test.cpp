@@ -85,10 +85,10 @@ TEST_F(FindFileTest, ReportsSizeAndAttributes) {
 }
 
 TEST_F(FindFileTest, SeparatorsAndRelativeNames) {
-  std::u16string backslashed = Wide("test1.jpg");
-  for (char16_t& c : backslashed)
-    if (c == u'/') c = u'\\';
-  EXPECT_EQ(Names(backslashed), std::vector<std::string>{"test1.jpg"});
+  // A name led by a backslash is a device path, looked up under the device root.
+  ombrix::kernel::test::EnvGuard root("OMBRIX_DEVICE_ROOT", dir_.path().c_str());
+  EXPECT_EQ(Names(u"\\sub\\..\\test1.jpg"), std::vector<std::string>{});
+  EXPECT_EQ(Names(u"\\test1.jpg"), std::vector<std::string>{"test1.jpg"});
 
   CurrentDirGuard cwd(dir_.path());
   EXPECT_EQ(Names(u"test1.jpg"), std::vector<std::string>{"test1.jpg"});
