@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,7 @@ double TimeFfmpeg(const AnchorRun& run, int frames) {
 bool DumpCameraFrames(int width, int height, int count, const std::filesystem::path& raw) {
   const std::optional<int> device = camera::NullCameraIndexOf(u"CAM1:");
   if (!device) return false;
-  const camera::CameraProperties properties;
-  camera::SharedFrames frames(*device, properties);
+  camera::SharedFrames frames(*device, std::make_shared<const camera::CameraProperties>());
   const camera::VideoCapability format{width, height, camera::kInterval30Fps};
   std::vector<std::uint8_t> frame(static_cast<size_t>(camera::FrameBytes(format)));
   std::ofstream out(raw, std::ios::binary | std::ios::trunc);

@@ -1,8 +1,10 @@
 #include "media/filters/camera/null_camera_filter.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "media/filters/camera/driver/device_states.h"
 #include "media/filters/camera/null_camera_device.h"
 #include "platform/com/task_allocator.h"
 #include "platform/com/variant.h"
@@ -58,12 +60,15 @@ HRESULT NullCameraFilter::Load(IPropertyBag* bag, IErrorLog* log) {
   if (FAILED(hr)) return hr;
   // A bag may answer S_OK and leave the value as it was.
   if (name.value.vt != VT_BSTR || !name.value.bstrVal) return kNoSuchCamera;
-  const std::optional<int> index = NullCameraIndexOf(std::u16string_view(name.value.bstrVal));
+  const std::u16string_view deviceName(name.value.bstrVal);
+  const std::optional<int> index = NullCameraIndexOf(deviceName);
   if (!index) return kNoSuchCamera;
 
+  std::shared_ptr<CameraProperties> device = DevicePropertiesOf(deviceName);
   std::lock_guard guard(bindLock_);
   if (frames_) return E_UNEXPECTED;
-  frames_ = std::make_unique<SharedFrames>(*index, properties_);
+  properties_.Bind(device);
+  frames_ = std::make_unique<SharedFrames>(*index, std::move(device));
   pins_.preview = &AddPin(std::make_unique<CameraPin>(*this, CameraPinRole::Preview, *frames_, nullptr));
   pins_.capture = &AddPin(std::make_unique<CameraPin>(*this, CameraPinRole::Capture, *frames_, &dropped_));
   pins_.still = &AddPin(std::make_unique<CameraPin>(*this, CameraPinRole::Still, *frames_, nullptr));

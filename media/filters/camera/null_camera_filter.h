@@ -6,9 +6,12 @@
 // IAMVideoProcAmp, IKsPropertySet and IPersistPropertyBag, and has no pins. Load binds it to a
 // NULL camera named by the bag's "VCapName" and makes the three output pins "Preview",
 // "Capture" and "Still" (see CameraPin). Properties work in every state and show in the next
-// frame made.
+// frame made. Once bound they are the device's (driver/device_states.h): a filter loaded later
+// for the same name, as when the graph is rebuilt, starts with the values last set; before Load
+// they are a detached set of the filter's own, dropped by Load (see PropertyBinding).
 //
-// Lifetime: reference counted (BaseFilter); pins, properties and pictures go with it.
+// Lifetime: reference counted (BaseFilter); pins and pictures go with it, the device's
+// properties stay.
 // Threads: any thread for the interfaces; the pins stream on their own threads. The binding lock
 // guards the device binding and the pin pointers; it is never held while calling out.
 #pragma once
@@ -20,6 +23,7 @@
 #include "media/base/camera.h"
 #include "media/filters/camera/camera_pin.h"
 #include "media/filters/camera/dropped_frames.h"
+#include "media/filters/camera/property_binding.h"
 #include "media/filters/camera/property_faces.h"
 #include "media/filters/camera/shared_frames.h"
 
@@ -74,7 +78,7 @@ class NullCameraFilter final
   // Our pin behind `pin`, or null (a null pointer, another filter's pin, an unbound filter).
   CameraPin* OwnPin(IPin* pin) const;
 
-  CameraProperties properties_;
+  PropertyBinding properties_;
   CameraControlFace cameraControl_;
   VideoProcAmpFace videoProcAmp_;
   DroppedFrames dropped_;

@@ -1,11 +1,11 @@
 // The camera's IAMCameraControl and IAMVideoProcAmp. The two interfaces have methods of the same
-// names and signatures, so each is an object of its own inside the filter that forwards to the
-// one CameraProperties with its property set; their IUnknown is the filter's.
-// Lifetime: members of the filter. Threads: any (CameraProperties locks).
+// names and signatures, so each is an object of its own inside the filter that forwards, with its
+// property set, to the CameraProperties the filter is bound to now; their IUnknown is the filter's.
+// Lifetime: members of the filter. Threads: any (PropertyBinding and CameraProperties lock).
 #pragma once
 
 #include "media/base/camera.h"
-#include "media/filters/camera/driver/camera_properties.h"
+#include "media/filters/camera/property_binding.h"
 
 namespace ombrix::media::camera {
 
@@ -13,21 +13,25 @@ template <class Interface, PropertySet kSet>
 class PropertyFace final : public Interface {
  public:
   // owner answers IUnknown; both must outlive the face.
-  PropertyFace(IUnknown& owner, CameraProperties& properties) : owner_(owner), properties_(properties) {}
+  PropertyFace(IUnknown& owner, const PropertyBinding& properties) : owner_(owner), properties_(properties) {}
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override { return owner_.QueryInterface(riid, ppv); }
   ULONG AddRef() override { return owner_.AddRef(); }
   ULONG Release() override { return owner_.Release(); }
 
   HRESULT GetRange(LONG property, LONG* min, LONG* max, LONG* step, LONG* defaultValue, LONG* capsFlags) override {
-    return properties_.GetRange(kSet, property, min, max, step, defaultValue, capsFlags);
+    return properties_.Current()->GetRange(kSet, property, min, max, step, defaultValue, capsFlags);
   }
-  HRESULT Set(LONG property, LONG value, LONG flags) override { return properties_.Set(kSet, property, value, flags); }
-  HRESULT Get(LONG property, LONG* value, LONG* flags) override { return properties_.Get(kSet, property, value, flags); }
+  HRESULT Set(LONG property, LONG value, LONG flags) override {
+    return properties_.Current()->Set(kSet, property, value, flags);
+  }
+  HRESULT Get(LONG property, LONG* value, LONG* flags) override {
+    return properties_.Current()->Get(kSet, property, value, flags);
+  }
 
  private:
   IUnknown& owner_;
-  CameraProperties& properties_;
+  const PropertyBinding& properties_;
 };
 
 using CameraControlFace = PropertyFace<IAMCameraControl, PropertySet::CameraControl>;

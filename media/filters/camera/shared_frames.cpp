@@ -1,9 +1,11 @@
 #include "media/filters/camera/shared_frames.h"
 
+#include <utility>
+
 namespace ombrix::media::camera {
 
-SharedFrames::SharedFrames(int deviceIndex, const CameraProperties& properties)
-    : deviceIndex_(deviceIndex), properties_(properties) {}
+SharedFrames::SharedFrames(int deviceIndex, std::shared_ptr<const CameraProperties> properties)
+    : deviceIndex_(deviceIndex), properties_(std::move(properties)) {}
 
 SharedFrames::Slot& SharedFrames::SlotForLocked(int width, int height) {
   for (Slot& slot : slots_)
@@ -26,7 +28,7 @@ void SharedFrames::CopyFrame(const VideoCapability& format, std::int64_t frameNu
   Slot& slot = SlotForLocked(format.width, format.height);
   if (slot.frameNumber != frameNumber) {
     slot.frameNumber = frameNumber;
-    slot.settings = properties_.Snapshot();
+    slot.settings = properties_->Snapshot();
     slot.pictureMade = false;
   }
   const auto sequence = static_cast<std::uint32_t>(frameNumber);

@@ -5,7 +5,8 @@
 // the others copy it. Each then gets the stripe of the asking pin's own sample, and a still is lit
 // by the flash first.
 //
-// Lifetime: owned by the camera filter; the scene of each size asked for is drawn once and kept.
+// Lifetime: owned by the camera filter; holds the device's property state it reads; the scene of
+// each size asked for is drawn once and kept.
 // Threads: the pins' streaming threads; one lock guards the pictures and is held while a
 // picture is made or copied (nothing outside the camera is called under it). Lock order: this
 // lock, then the properties' lock (taken for the settings snapshot).
@@ -26,8 +27,7 @@ enum class FrameUse { Stream, Still };
 
 class SharedFrames {
  public:
-  // properties must outlive this object.
-  SharedFrames(int deviceIndex, const CameraProperties& properties);
+  SharedFrames(int deviceIndex, std::shared_ptr<const CameraProperties> properties);
 
   // Draws the scene of the size of `format` now if it is not drawn yet, so the first frame of a
   // stream is not late (a 1920x1080 scene takes some tens of milliseconds).
@@ -48,7 +48,7 @@ class SharedFrames {
   Slot& SlotForLocked(int width, int height);
 
   const int deviceIndex_;
-  const CameraProperties& properties_;
+  const std::shared_ptr<const CameraProperties> properties_;  // never null
   std::mutex lock_;
   std::vector<Slot> slots_;  // guarded by lock_
 };

@@ -9,8 +9,9 @@
 //   them). Set also: E_INVALIDARG for a manual value outside the range, for automatic mode on a
 //   row without it, and for flags other than 1 or 2; the property is then unchanged.
 //
-// Lifetime: owned by the camera filter. Threads: any; one internal lock guards the values, held
-// only for copying (Snapshot is what the streaming thread calls per frame).
+// Lifetime: one per NULL camera device, shared by the store of device states and every filter
+// bound to the device (device_states.h). Threads: any; one internal lock guards the values, held
+// only for copying (Snapshot is what the streaming threads call per frame).
 #pragma once
 
 #include <array>

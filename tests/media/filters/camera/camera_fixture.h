@@ -9,6 +9,7 @@
 
 #include "media/base/camera.h"
 #include "media/base/graph.h"
+#include "media/filters/camera/driver/device_states.h"
 #include "media/filters/camera/null_camera_filter.h"
 #include "media/graph/filter_graph.h"
 #include "platform/com/com_object.h"
@@ -88,7 +89,7 @@ ComPtr<Interface> Query(IUnknown* object, REFIID iid) {
   return result;
 }
 
-// A loaded camera "CAM1:" in a graph, each pin connected to its own FrameSink.
+// A loaded camera "CAM1:" at its defaults in a graph, each pin connected to its own FrameSink.
 class CameraGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -122,6 +123,7 @@ class CameraGraphTest : public ::testing::Test {
     return Query<IAMVideoControl>(camera.Get(), IID_IAMVideoControl)->SetMode(StillPin().Get(), VideoControlFlag_Trigger);
   }
 
+  DeviceStatesReset states;  // each test starts the camera at its defaults and leaves it so
   ombrix::kernel::testing::DeviceTableOverride devices{DEVCLASS_CAMERA_GUID, {u"CAM1:"}};
   ComPtr<IBaseFilter> camera = NewCamera();
   ComPtr<IGraphBuilder> graph;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace ombrix::media::camera {
@@ -23,7 +24,7 @@ class SharedFramesTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetProperty(CameraProperty property, LONG value) {
     const PropertyRow& row = RowOf(property);
-    ASSERT_EQ(properties_.Set(row.set, row.index, value, 2), S_OK);
+    ASSERT_EQ(properties_->Set(row.set, row.index, value, 2), S_OK);
   }
   std::vector<std::uint8_t> Copy(std::int64_t frameNumber, FrameUse use) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(kFormat.width) * kFormat.height * 2);
@@ -32,7 +33,7 @@ class SharedFramesTest : public ::testing::TestWithParam<Case> {
     return out;
   }
 
-  CameraProperties properties_;
+  std::shared_ptr<CameraProperties> properties_ = std::make_shared<CameraProperties>();
   SharedFrames frames_{0, properties_};
 };
 

@@ -144,6 +144,18 @@ TEST_F(Streaming, PropertyChangesShowInTheNextFrames) {
   EXPECT_TRUE(preview->WaitForFrame([&](const ReceivedFrame& f) { return f.meanLuma < normal - 25; }));
 }
 
+// The picture follows the device's values, whichever filter of the device wrote them.
+TEST_F(Streaming, ValuesSetThroughAnotherFilterOfTheDeviceShowInThePicture) {
+  ConnectAndRun();
+  ASSERT_TRUE(preview->WaitForCount(3));
+  const double normal = preview->Frames().back().meanLuma;
+  ComPtr<IBaseFilter> other = NewCamera();
+  ASSERT_EQ(S_OK, LoadCamera(other.Get(), u"CAM1:"));
+  ASSERT_EQ(S_OK, Query<IAMVideoProcAmp>(other.Get(), IID_IAMVideoProcAmp)
+                      ->Set(VideoProcAmp_Brightness, 50, VideoProcAmp_Flags_Manual));
+  EXPECT_TRUE(capture->WaitForFrame([&](const ReceivedFrame& f) { return f.meanLuma > normal + 25; }));
+}
+
 TEST_F(Streaming, TheFlashLightsStillsOnly) {
   ASSERT_EQ(S_OK, Query<IAMCameraControl>(camera.Get(), IID_IAMCameraControl)
                       ->Set(CameraControl_Flash, 100, CameraControl_Flags_Manual));
