@@ -1,11 +1,13 @@
-// The sinks' interfaces: IFileSinkFilter and IFileSinkFilter2 (the file a writer writes to), the
-// still image sink's filter interface and the buffering filter's interface.
+// The sinks' interfaces: IFileSinkFilter and IFileSinkFilter2 (the file a writer writes to),
+// IFileSinkCreate (the file writer's file created on request), the still image sink's filter
+// interface and the buffering filter's interface.
 #pragma once
 
 #include "media/base/media_types.h"
 
 inline constexpr IID IID_IFileSinkFilter = MakeGuid("{A2104830-7C70-11CF-8BCE-00AA00A3F1A6}");
 inline constexpr IID IID_IFileSinkFilter2 = MakeGuid("{00855B90-CE1B-11D0-BD4F-00A0C911CE86}");
+inline constexpr IID IID_IFileSinkCreate = MakeGuid("{18AA8BBD-ABF0-4DB0-849F-7F8E1C10FCB1}");
 inline constexpr IID IID_IImageSinkFilter = MakeGuid("{7F12E45F-B224-449E-907A-A18FCA14A579}");
 inline constexpr IID IID_IBufferingFilter = MakeGuid("{6DDBDD08-D2D4-4CDF-82B3-F61E29C14996}");
 
@@ -24,6 +26,23 @@ struct IFileSinkFilter : IUnknown {
 
  protected:
   ~IFileSinkFilter() = default;
+};
+
+// The file writer's file, created when the caller asks instead of at the first sample, so that a
+// file that cannot be made is known before anything is recorded into it.
+constexpr DWORD FILE_SINK_CREATE_NEW = 0x1;  // never replace: fail when the name exists
+struct IFileSinkCreate : IUnknown {
+  // Creates the file last named by IFileSinkFilter::SetFileName, for the samples that follow;
+  // it is completed (finalised) when the graph stops, like a file opened by a sample.
+  // flags: FILE_SINK_CREATE_NEW creates exclusively (O_EXCL): anything existing under that name
+  // gives HRESULT_FROM_WIN32(ERROR_FILE_EXISTS); 0 replaces an existing file (O_TRUNC).
+  // Results: S_OK created; S_FALSE a file is open already (kept, nothing created);
+  // E_FAIL no file name; E_INVALIDARG the connected streams cannot make a file; otherwise the
+  // system's reason from ombrix::kernel::ResultFromErrno (platform/kernel/system_error.h).
+  virtual HRESULT CreateNow(DWORD flags) = 0;
+
+ protected:
+  ~IFileSinkCreate() = default;
 };
 
 struct IFileSinkFilter2 : IFileSinkFilter {

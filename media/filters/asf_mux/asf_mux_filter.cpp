@@ -23,6 +23,7 @@ AsfMuxFilter::AsfMuxFilter() : FilterWithInterfaces(CLSID_AsfMux) { AddInput(); 
 
 void* AsfMuxFilter::FindInterface(REFIID riid) {
   if (riid == IID_IFileSinkFilter) return static_cast<IFileSinkFilter*>(this);
+  if (riid == IID_IFileSinkCreate) return static_cast<IFileSinkCreate*>(this);
   if (riid == IID_IWMHeaderInfo3) return static_cast<IWMHeaderInfo3*>(this);
   return BaseFilter::FindInterface(riid);
 }
@@ -49,6 +50,11 @@ void AsfMuxFilter::ReportFileFailure(HRESULT hr) { NotifyEvent(EC_CAP_FILE_WRITE
 
 HRESULT AsfMuxFilter::SetFileName(LPCWSTR fileName, const AM_MEDIA_TYPE* /*mt*/) {
   return recording_.SetFileName(fileName);
+}
+
+HRESULT AsfMuxFilter::CreateNow(DWORD flags) {
+  if (flags & ~FILE_SINK_CREATE_NEW) return E_INVALIDARG;
+  return recording_.CreateNow((flags & FILE_SINK_CREATE_NEW) ? asf::FileCreation::kNew : asf::FileCreation::kReplace);
 }
 
 HRESULT AsfMuxFilter::GetCurFile(LPWSTR* fileName, AM_MEDIA_TYPE* mt) {

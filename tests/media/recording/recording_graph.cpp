@@ -148,6 +148,12 @@ HRESULT RecordingGraph::RunInto(const std::filesystem::path& file) {
   return FAILED(hr) ? hr : (state == State_Running ? S_OK : E_FAIL);
 }
 
+HRESULT RecordingGraph::CreateFileNow(DWORD flags) {
+  ComPtr<IFileSinkCreate> create;
+  if (HRESULT hr = mux_.As(IID_IFileSinkCreate, &create); FAILED(hr)) return hr;
+  return create->CreateNow(flags);
+}
+
 HRESULT RecordingGraph::Pause() {
   HRESULT hr = control_->Pause();
   OAFilterState state = State_Stopped;

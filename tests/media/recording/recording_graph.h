@@ -47,6 +47,9 @@ class RecordingGraph {
 
   // The multiplexer's next file, then Run. S_OK or the first failure.
   HRESULT RunInto(const std::filesystem::path& file);
+  // Has the multiplexer create that file now (IFileSinkCreate::CreateNow with `flags`), as the
+  // application does on the running graph before it opens the capture streams. The call's result.
+  HRESULT CreateFileNow(DWORD flags);
   HRESULT Pause();
   // Stops the graph (which completes the file), closes the capture pins again for the next run
   // and takes the events left.

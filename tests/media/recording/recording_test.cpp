@@ -5,8 +5,10 @@
 // These take real seconds: the camera runs at 30 frames a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -14,7 +16,10 @@
 
 #include "media/base/event_codes.h"
 #include "media/filters/asf_mux/writer/file_output.h"
+#include "media/filters/asf_mux/writer/header_objects.h"
 #include "platform/com/apartment.h"
+#include "tests/media/filters/asf_mux/support/asf_test_reader.h"
+#include "tests/media/filters/asf_mux/support/file_size_limit.h"
 #include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
 #include "tests/media/recording/recorded_stripes.h"
@@ -190,6 +195,36 @@ TEST_F(RecordingPath, WithAudioBothStreamsAreInTheFile) {
   EXPECT_EQ(MediaInfo(file, "Audio;%Format%|%CodecID_Description%"), "PCM|PCM - 22.050 kHz, 8 Bit, Stereo");
 }
 
+// The application's way: the file is created on the running graph before the capture streams
+// open. Its time starts at whichever stream's first sample is earlier, whichever arrived first,
+// so neither stream's first sample is moved and both rise from there.
+TEST_F(RecordingPath, AFileCreatedBeforeTheStreamsOpenStartsAtTheEarlierStream) {
+  Build({.audio = true});
+  const auto file = folder_ / "created.asf";
+  ASSERT_EQ(graph_->RunInto(file), S_OK);
+  ASSERT_EQ(graph_->CreateFileNow(FILE_SINK_CREATE_NEW), S_OK);
+  ASSERT_TRUE(std::filesystem::exists(file)) << "before any sample";
+  RecordFor(CaptureStreams::All, kStartCookie, 1000ms);
+  ASSERT_EQ(graph_->Stop(), S_OK);
+  EXPECT_EQ(graph_->Events().Count(EventMatch(EC_CAP_FILE_WRITE_ERROR)), 0);
+
+  const double videoStart = ProbeSeconds(file, "v:0", "stream=start_time");
+  const double audioStart = ProbeSeconds(file, "a:0", "stream=start_time");
+  EXPECT_EQ(std::min(videoStart, audioStart), 0.0) << "the earlier stream starts the file";
+  EXPECT_LT(std::max(videoStart, audioStart), 0.2) << "the other starts where it started";
+  std::vector<std::uint8_t> bytes = asf::testing::ReadFileBytes(file);
+  const size_t dataObject = asf::testing::Le(bytes, 16, 8);
+  const asf::testing::DataRead read = asf::testing::ReadData(bytes, dataObject + asf::kDataObjectHeaderSize, 3200,
+                                                             asf::testing::Le(bytes, dataObject + 40, 8));
+  ASSERT_EQ(read.error, "");
+  for (const auto& [stream, objects] : read.objects) {
+    ASSERT_FALSE(objects.empty()) << "stream " << stream;
+    for (size_t i = 1; i < objects.size(); ++i)
+      EXPECT_GT(objects[i].presentationMs, objects[i - 1].presentationMs) << "stream " << stream << " object " << i;
+  }
+  EXPECT_EQ(DecodeAll(file).err, "");
+}
+
 // The application pauses every capture stream at once: both resume where they left off.
 TEST_F(RecordingPath, APauseWithAudioLeavesOutTheSameStretchOfBothStreams) {
   Build({.audio = true});
@@ -217,7 +252,11 @@ struct WriteFailure {
   const char* name;
   const char* path;  // absolute, or relative to the test's folder
   HRESULT expected;
+  bool existing = false;                       // a file of that name is there before the run
+  std::optional<std::uint64_t> fileSizeLimit;  // the disk fills once the file reaches this size
 };
+
+constexpr char kEarlierBytes[] = "an earlier recording";
 
 void PrintTo(const WriteFailure& failure, std::ostream* out) { *out << failure.name; }
 
@@ -226,6 +265,12 @@ class RecordingPathWriteFailure : public RecordingPath, public ::testing::WithPa
 TEST_P(RecordingPathWriteFailure, IsReportedOnceAndTheGraphRunsOn) {
   Build();
   const std::filesystem::path file = folder_ / GetParam().path;
+  if (GetParam().existing) std::ofstream(file, std::ios::binary) << kEarlierBytes;
+  std::optional<asf::testing::FileSizeLimit> limit;
+  if (GetParam().fileSizeLimit) {
+    limit.emplace(*GetParam().fileSizeLimit);
+    ASSERT_TRUE(limit->active());
+  }
   ASSERT_EQ(graph_->RunInto(file), S_OK);
   ASSERT_EQ(graph_->StartRecording(CaptureStreams::Video, kStartCookie), S_OK);
   MediaEventLog& events = graph_->Events();
@@ -242,15 +287,28 @@ TEST_P(RecordingPathWriteFailure, IsReportedOnceAndTheGraphRunsOn) {
 
   EXPECT_EQ(graph_->StopRecording(CaptureStreams::Video, kStopCookie), S_OK);
   ASSERT_EQ(graph_->Stop(), S_OK);
+  limit.reset();
   EXPECT_EQ(events.Count(EventMatch(EC_CAP_FILE_WRITE_ERROR)), 1) << "once, not once per sample";
   EXPECT_EQ(events.Count(EventMatch(EC_BUFFERING_DOWNSTREAM_ERROR)), 0)
       << "the writer's failure is no delivery failure";
+  if (GetParam().existing) {
+    EXPECT_EQ(asf::testing::ReadFileBytes(file),
+              std::vector<std::uint8_t>(kEarlierBytes, kEarlierBytes + sizeof kEarlierBytes - 1))
+        << "never replaced";
+  }
+  if (GetParam().fileSizeLimit) {
+    EXPECT_GT(ProbeFrames(file), 0) << "what was written before the disk filled plays";
+    EXPECT_EQ(DecodeAll(file).exitCode, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, RecordingPathWriteFailure,
                          ::testing::Values(WriteFailure{"MissingFolder", "no-such-folder/clip.asf",
-                                                        HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
-                                           WriteFailure{"FullDevice", "/dev/full", asf::kDiskFullResult}),
+                                                        HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), false, std::nullopt},
+                                           WriteFailure{"ExistingFile", "taken.asf",
+                                                        HRESULT_FROM_WIN32(ERROR_FILE_EXISTS), true, std::nullopt},
+                                           WriteFailure{"DiskFullMidRecording", "full.asf", asf::kDiskFullResult,
+                                                        false, 200'000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stop asked for while the stream does not flow is settled by the call itself: the stopped

@@ -73,7 +73,7 @@ HRESULT AsfRecording::ReportLocked(HRESULT hr) {
   return hr;
 }
 
-HRESULT AsfRecording::OpenFileLocked() {
+HRESULT AsfRecording::OpenFileLocked(FileCreation creation) {
   FileDescription file;
   for (const auto& input : inputs_)
     if (input) file.streams.push_back(*input);
@@ -81,9 +81,18 @@ HRESULT AsfRecording::OpenFileLocked() {
   file.attributes = attributes_;
   if (!IsWritableDescription(file)) return E_INVALIDARG;
   std::unique_ptr<ByteOutput> output;
-  if (HRESULT hr = open_(kernel::HostPathFromWide(fileName_), &output); FAILED(hr)) return hr;
+  if (HRESULT hr = open_(kernel::HostPathFromWide(fileName_), creation, &output); FAILED(hr)) return hr;
   if (HRESULT hr = AsfWriter::Start(std::move(file), std::move(output), &writer_); FAILED(hr)) return hr;
   timeline_.emplace(inputs_.size());
+  return S_OK;
+}
+
+HRESULT AsfRecording::CreateNow(FileCreation creation) {
+  std::lock_guard lock(mutex_);
+  if (writer_) return S_FALSE;
+  if (fileName_.empty()) return E_FAIL;
+  if (HRESULT hr = OpenFileLocked(creation); FAILED(hr)) return hr;
+  fileFailed_ = false;
   return S_OK;
 }
 
@@ -93,7 +102,7 @@ HRESULT AsfRecording::Receive(size_t slot, std::optional<REFERENCE_TIME> start, 
   const std::optional<size_t> stream = WriterStreamLocked(slot);
   if (!running_ || fileFailed_ || !stream || fileName_.empty() || data.empty()) return S_FALSE;
   if (!writer_)
-    if (HRESULT hr = OpenFileLocked(); FAILED(hr)) return ReportLocked(hr);
+    if (HRESULT hr = OpenFileLocked(FileCreation::kNew); FAILED(hr)) return ReportLocked(hr);
 
   const StreamDescription& description = *inputs_[slot];
   const REFERENCE_TIME fileTime = timeline_->Place(slot, start.value_or(timeline_->NextStart(slot)),

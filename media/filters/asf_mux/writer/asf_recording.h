@@ -4,13 +4,22 @@
 // header (applied to every file), the streams of the connected inputs, and the name of the next
 // file. Samples are taken between BeginRun and Finish only (the filter's stopped-to-paused and
 // stop), so a sample still in flight when the graph stops cannot reopen the file just completed.
-// No file is touched until a sample arrives: the first sample of a run opens the file under the
-// current name, and its time becomes the file's zero. A sample marked as a discontinuity after
-// the file began ends a pause, which the file's timeline leaves out (see FileTimeline). Finish
-// completes the file.
 //
-// A failed open or write is returned once, by the call that met it, for the caller to report;
-// from then on that file's samples are dropped (S_FALSE) until Finish or a new file name.
+// A file is created in one of two ways, both writing its header at once. CreateNow creates it
+// when the caller asks (in any state), new or replacing an existing file, and returns the
+// failure to its caller alone. Otherwise the first sample of a run opens it, always new: an
+// existing file of that name is never replaced, the open fails with ERROR_FILE_EXISTS instead.
+// A file created new whose header cannot be written is removed again. Header settings and
+// streams are taken as they stand at the creation; later ones are for the next file.
+//
+// The file's time zero is the earliest first sample of its streams (the writer fixes it when the
+// first object leaves its interleaver, see AsfWriter), so no stream's first sample is moved,
+// whichever arrives first. A sample marked as a discontinuity after the file began ends a pause,
+// which the file's timeline leaves out (see FileTimeline). Finish completes the file.
+//
+// A failed open (at a sample) or write is returned once, by the call that met it, for the caller
+// to report; from then on that file's samples are dropped (S_FALSE) until Finish, a new file
+// name or a successful CreateNow.
 // Lifetime: owned by the filter. Threads: any; every method takes the recording's lock, and file
 // writes happen under it. Nothing is called out to under the lock: failures are returned.
 #pragma once
@@ -33,7 +42,8 @@ namespace ombrix::media::asf {
 class AsfRecording {
  public:
   // Opens a file for writing; tests put a failing one in.
-  using OpenOutput = std::function<HRESULT(const std::filesystem::path&, std::unique_ptr<ByteOutput>*)>;
+  using OpenOutput =
+      std::function<HRESULT(const std::filesystem::path&, FileCreation, std::unique_ptr<ByteOutput>*)>;
   static constexpr size_t kMaxInputs = 127;
 
   explicit AsfRecording(OpenOutput open = &FileOutput::Open);
@@ -49,6 +59,12 @@ class AsfRecording {
   // then unchanged).
   HRESULT SetFileName(const WCHAR* name);
   std::u16string FileName() const;
+
+  // Creates the named file now, for the samples that follow; Finish completes it as one opened
+  // by a sample. Results: S_OK created; S_FALSE a file is open already (kept); E_FAIL no name;
+  // E_INVALIDARG the streams cannot make a file; the open's or the header write's failure
+  // (nothing is then open, and a later call or sample tries again).
+  HRESULT CreateNow(FileCreation creation);
 
   // The stream behind input `slot`, or nothing once that input is disconnected. S_OK;
   // E_INVALIDARG for a slot of kMaxInputs or more; VFW_E_WRONG_STATE while a file is open.
@@ -72,7 +88,7 @@ class AsfRecording {
   bool IsFileOpen() const;
 
  private:
-  HRESULT OpenFileLocked();
+  HRESULT OpenFileLocked(FileCreation creation);
   // The writer's stream index for an input slot, if it has a stream.
   std::optional<size_t> WriterStreamLocked(size_t slot) const;
   HRESULT ReportLocked(HRESULT hr);

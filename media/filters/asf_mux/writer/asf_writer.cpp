@@ -5,8 +5,6 @@
 #include <limits>
 #include <random>
 
-#include "media/filters/asf_mux/writer/file_output.h"
-
 namespace ombrix::media::asf {
 namespace {
 
@@ -57,7 +55,10 @@ HRESULT AsfWriter::Start(FileDescription file, std::unique_ptr<ByteOutput> outpu
                          InterleaveBounds bounds) {
   if (!IsWritableDescription(file) || !output) return E_INVALIDARG;
   std::unique_ptr<AsfWriter> writer(new AsfWriter(std::move(file), std::move(output), bounds));
-  if (HRESULT hr = writer->WriteHeader(); FAILED(hr)) return hr;
+  if (HRESULT hr = writer->WriteHeader(); FAILED(hr)) {
+    writer->output_->Discard();
+    return hr;
+  }
   *out = std::move(writer);
   return S_OK;
 }
@@ -90,18 +91,20 @@ void AsfWriter::OnPacket(std::span<const std::uint8_t> packet) {
   failure_ = output_->Append(packet);
 }
 
-std::uint32_t AsfWriter::FileTimeMs(REFERENCE_TIME mediaTime) const {
+std::uint32_t AsfWriter::FileTimeMs(REFERENCE_TIME fileTime) const {
   const REFERENCE_TIME limit = std::numeric_limits<std::uint32_t>::max() - file_.prerollMs;
-  return static_cast<std::uint32_t>(std::min(mediaTime / kUnitsPerMs, limit)) + file_.prerollMs;
+  return static_cast<std::uint32_t>(std::min(fileTime / kUnitsPerMs, limit)) + file_.prerollMs;
 }
 
 void AsfWriter::Packetise(const QueuedObject& object) {
-  const std::uint32_t presentationMs = FileTimeMs(object.time);
+  if (!zero_) zero_ = object.time;
+  const REFERENCE_TIME time = std::max<REFERENCE_TIME>(object.time - *zero_, 0);
+  const std::uint32_t presentationMs = FileTimeMs(time);
   lastSendMs_ = std::max(lastSendMs_, presentationMs - file_.prerollMs);
   MediaObject media{static_cast<std::uint8_t>(object.stream + 1), presentationMs, lastSendMs_, object.keyFrame,
                     object.data, MediaObjectUnit(file_.streams[object.stream])};
   const ObjectPlacement placement = packetizer_.Add(media);
-  mediaEnd_ = std::max(mediaEnd_, object.time + MediaObjectDuration(file_.streams[object.stream], object.data.size()));
+  mediaEnd_ = std::max(mediaEnd_, time + MediaObjectDuration(file_.streams[object.stream], object.data.size()));
   if (object.stream != videoStream_) return;
   const REFERENCE_TIME fileTime = REFERENCE_TIME{presentationMs} * kUnitsPerMs;
   if (object.keyFrame) index_.AddKeyFrame(fileTime, placement);
@@ -119,9 +122,9 @@ void AsfWriter::DrainReady() {
 HRESULT AsfWriter::Write(size_t stream, REFERENCE_TIME time, bool keyFrame, std::span<const std::uint8_t> data) {
   if (failed() || finalised_) return S_FALSE;
   if (stream >= file_.streams.size() || data.empty() || data.size() > kMaxObjectSize) return E_INVALIDARG;
-  // Clamped so that time differences in the interleaver cannot overflow.
+  // Clamped so that time differences in the interleaver and from the zero cannot overflow.
   const REFERENCE_TIME limit = REFERENCE_TIME{std::numeric_limits<std::uint32_t>::max()} * kUnitsPerMs;
-  interleaver_.Push({stream, std::clamp<REFERENCE_TIME>(time, 0, limit), keyFrame, {data.begin(), data.end()}});
+  interleaver_.Push({stream, std::clamp<REFERENCE_TIME>(time, -limit, limit), keyFrame, {data.begin(), data.end()}});
   DrainReady();
   return NewFailure();
 }
@@ -166,10 +169,11 @@ HRESULT AsfWriter::Finalise() {
   return NewFailure();
 }
 
-HRESULT CreateAsfFile(const std::filesystem::path& path, FileDescription file, std::unique_ptr<AsfWriter>* out) {
+HRESULT CreateAsfFile(const std::filesystem::path& path, FileDescription file, std::unique_ptr<AsfWriter>* out,
+                      FileCreation creation) {
   if (!IsWritableDescription(file)) return E_INVALIDARG;
   std::unique_ptr<ByteOutput> output;
-  if (HRESULT hr = FileOutput::Open(path, &output); FAILED(hr)) return hr;
+  if (HRESULT hr = FileOutput::Open(path, creation, &output); FAILED(hr)) return hr;
   return AsfWriter::Start(std::move(file), std::move(output), out);
 }
 

@@ -7,6 +7,11 @@
 // still queued, appends a simple index for the video stream, and rewrites the header in place
 // with the real sizes, packet count and durations and the broadcast flag cleared.
 //
+// The file's time zero is the time of the first object to leave the interleaver. That is the
+// earliest of the streams' first objects, as the interleaver holds objects until every stream
+// has one (or its bounds run out), so no stream's first object is moved, whichever stream's
+// arrives first. A stream whose first object comes after the zero was fixed keeps its place.
+//
 // Errors: the first failed write is returned once, from the call during which it happened; from
 // then on every call drops its data and returns S_FALSE, and nothing more is written, so the file
 // keeps what was whole before the failure.
@@ -21,6 +26,7 @@
 
 #include "media/filters/asf_mux/writer/byte_output.h"
 #include "media/filters/asf_mux/writer/file_description.h"
+#include "media/filters/asf_mux/writer/file_output.h"
 #include "media/filters/asf_mux/writer/header_objects.h"
 #include "media/filters/asf_mux/writer/interleaver.h"
 #include "media/filters/asf_mux/writer/packetizer.h"
@@ -35,12 +41,14 @@ class AsfWriter final : private PacketSink {
  public:
   // Writes the capture-time header through `output`; *out receives the writer (untouched on
   // failure). Results: S_OK; E_INVALIDARG for a description no file can hold (no streams, more
-  // than 127, a packet size outside [100, 65536], a format block too large); the output's failure.
+  // than 127, a packet size outside [100, 65536], a format block too large); the output's
+  // failure, after which the output is discarded (ByteOutput::Discard).
   static HRESULT Start(FileDescription file, std::unique_ptr<ByteOutput> output, std::unique_ptr<AsfWriter>* out,
                        InterleaveBounds bounds = {});
 
   // One media object of stream `stream` (an index into the description's streams), presented at
-  // `time` (100 ns from the start of the file; earlier times count as 0). The bytes are copied.
+  // `time` (100 ns on the caller's clock; the file shows it at `time` minus the file's zero, a
+  // time before the zero counting as 0). The bytes are copied.
   // Results: S_OK; E_INVALIDARG for an unknown stream, no data, or more than kMaxObjectSize
   // bytes (that object alone is refused); S_FALSE when dropped after a failure or Finalise; the
   // output's failure, once.
@@ -64,7 +72,8 @@ class AsfWriter final : private PacketSink {
   HRESULT WriteTrailer();
   // The failure that the current call caused, to be reported by it; S_OK otherwise.
   HRESULT NewFailure();
-  std::uint32_t FileTimeMs(REFERENCE_TIME mediaTime) const;
+  // Presentation time in ms (preroll included) of a time on the file's clock.
+  std::uint32_t FileTimeMs(REFERENCE_TIME fileTime) const;
 
   const FileDescription file_;
   std::unique_ptr<ByteOutput> output_;
@@ -74,6 +83,7 @@ class AsfWriter final : private PacketSink {
   Packetizer packetizer_;
   std::optional<size_t> videoStream_;  // the stream the index covers
   SimpleIndexBuilder index_;
+  std::optional<REFERENCE_TIME> zero_;  // the caller's time of the file's first object
   REFERENCE_TIME lastVideoFileTime_ = 0;
   REFERENCE_TIME mediaEnd_ = 0;        // 100 ns, the end of the latest object
   std::uint32_t lastSendMs_ = 0;
@@ -85,8 +95,9 @@ class AsfWriter final : private PacketSink {
 // Whether AsfWriter::Start accepts the description (checked before a file is touched).
 bool IsWritableDescription(const FileDescription& file);
 
-// Opens (creates or empties) the host file at `path` and starts a writer on it. Results: those of
-// FileOutput::Open and AsfWriter::Start.
-HRESULT CreateAsfFile(const std::filesystem::path& path, FileDescription file, std::unique_ptr<AsfWriter>* out);
+// Opens the host file at `path` as `creation` says (by default creating or emptying it) and starts
+// a writer on it. Results: those of FileOutput::Open and AsfWriter::Start.
+HRESULT CreateAsfFile(const std::filesystem::path& path, FileDescription file, std::unique_ptr<AsfWriter>* out,
+                      FileCreation creation = FileCreation::kReplace);
 
 }  // namespace ombrix::media::asf

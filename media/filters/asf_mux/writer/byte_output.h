@@ -15,6 +15,10 @@ class ByteOutput {
   virtual ~ByteOutput() = default;
   virtual HRESULT Append(std::span<const std::uint8_t> bytes) = 0;
   virtual HRESULT WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+  // What was written is of no use (a header that could not be written whole): a file this output
+  // created new goes again, so that its name is free; anything else stays as it is. Nothing is
+  // written after it.
+  virtual void Discard() {}
 };
 
 }  // namespace ombrix::media::asf

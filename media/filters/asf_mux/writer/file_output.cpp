@@ -5,23 +5,12 @@
 
 #include <cerrno>
 
+#include "platform/kernel/system_error.h"
+
 namespace ombrix::media::asf {
 namespace {
 
-struct ErrnoRow {
-  int error;
-  LONG win32;
-};
-constexpr LONG kErrorWriteProtect = 19;
-constexpr LONG kErrorWriteFault = 29;
-constexpr LONG kErrorDiskFull = 112;
-constexpr ErrnoRow kErrnoTable[] = {
-    {ENOENT, ERROR_PATH_NOT_FOUND}, {ENOTDIR, ERROR_PATH_NOT_FOUND}, {EACCES, ERROR_ACCESS_DENIED},
-    {EPERM, ERROR_ACCESS_DENIED},   {EISDIR, ERROR_ACCESS_DENIED},   {EROFS, kErrorWriteProtect},
-    {ENOSPC, kErrorDiskFull},       {EDQUOT, kErrorDiskFull},        {EFBIG, kErrorDiskFull},
-    {ENAMETOOLONG, ERROR_INVALID_NAME}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
-};
-static_assert(HRESULT_FROM_WIN32(kErrorDiskFull) == kDiskFullResult);
+using kernel::ResultFromErrno;
 
 // Writes all bytes at `offset`, or returns the failure; a short write is continued.
 HRESULT WriteAll(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
@@ -38,28 +27,34 @@ HRESULT WriteAll(int fd, std::uint64_t offset, std::span<const std::uint8_t> byt
 
 }  // namespace
 
-HRESULT ResultFromErrno(int error) {
-  for (const ErrnoRow& row : kErrnoTable)
-    if (row.error == error) return HRESULT_FROM_WIN32(row.win32);
-  return HRESULT_FROM_WIN32(kErrorWriteFault);
-}
-
-HRESULT FileOutput::Open(const std::filesystem::path& path, std::unique_ptr<ByteOutput>* out) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+HRESULT FileOutput::Open(const std::filesystem::path& path, FileCreation creation, std::unique_ptr<ByteOutput>* out) {
+  const bool createNew = creation == FileCreation::kNew;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | (createNew ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0666);
   if (fd < 0) return ResultFromErrno(errno);
-  out->reset(new FileOutput(fd));
+  out->reset(new FileOutput(fd, createNew ? path : std::filesystem::path()));
   return S_OK;
 }
 
-FileOutput::~FileOutput() { ::close(fd_); }
+FileOutput::~FileOutput() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FileOutput::Discard() {
+  if (created_.empty() || fd_ < 0) return;
+  ::unlink(created_.c_str());  // the name was ours alone since the exclusive create
+  ::close(fd_);
+  fd_ = -1;
+}
 
 HRESULT FileOutput::Append(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return E_UNEXPECTED;  // discarded
   HRESULT hr = WriteAll(fd_, end_, bytes);
   if (SUCCEEDED(hr)) end_ += bytes.size();
   return hr;
 }
 
 HRESULT FileOutput::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return E_UNEXPECTED;  // discarded
   return WriteAll(fd_, offset, bytes);
 }
 

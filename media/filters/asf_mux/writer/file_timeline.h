@@ -1,6 +1,8 @@
-// FileTimeline: maps the stream times of one file's samples onto the file's clock, which starts
-// at the file's first sample and leaves out every paused stretch, so the file plays on straight
-// across a pause with its streams still in step.
+// FileTimeline: maps the stream times of one file's samples onto the file's clock, which leaves
+// out every paused stretch, so the file plays on straight across a pause with its streams still
+// in step. The clock's 0 is the first sample placed; a stream whose first sample lies earlier in
+// stream time (it arrived later) is placed before 0. The writer then makes the earliest of them
+// the file's start (see AsfWriter), so that no stream's first sample is moved.
 //
 // A pause shows as a discontinuity: the first sample a stream sends after it was held back. The
 // first stream whose resumed sample arrives opens the pause; its length is that sample's start
@@ -28,7 +30,8 @@ class FileTimeline {
   explicit FileTimeline(size_t streams);
 
   // Where a sample of `stream` starting at stream time `start` and lasting `duration` goes on the
-  // file's clock; `discontinuity`: the stream resumes with it.
+  // file's clock (negative for one earlier than the first sample placed); `discontinuity`: the
+  // stream resumes with it.
   REFERENCE_TIME Place(size_t stream, REFERENCE_TIME start, REFERENCE_TIME duration, bool discontinuity);
   // The stream time where the stream's previous sample ended (0 before any), for a sample that
   // comes without a time.
@@ -43,7 +46,7 @@ class FileTimeline {
   void TakePause(Stream& stream, REFERENCE_TIME start);
   REFERENCE_TIME LeftOut(size_t pauses) const { return pauses == 0 ? 0 : leftOut_[pauses - 1]; }
 
-  std::optional<REFERENCE_TIME> zero_;  // stream time of the file's first sample
+  std::optional<REFERENCE_TIME> zero_;  // stream time of the first sample placed
   std::optional<REFERENCE_TIME> latestEnd_;
   std::vector<Stream> streams_;
   std::vector<REFERENCE_TIME> leftOut_;  // [k]: the time the first k + 1 pauses leave out

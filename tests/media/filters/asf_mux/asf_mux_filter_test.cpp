@@ -1,9 +1,12 @@
 // The multiplexer in a real graph, fed by sources of encoded samples: inputs on demand, what it
-// connects to, the files it writes between the first sample and Stop, and the one event a file
-// failure sends while the graph keeps running.
+// connects to, the files it writes between the first sample (or CreateNow) and Stop, the files it
+// never replaces, and the one event a file failure sends while the graph keeps running.
 #include "media/filters/asf_mux/asf_mux_filter.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
 
 #include "media/base/builder_filters.h"
 #include "media/base/event_codes.h"
@@ -14,6 +17,8 @@
 #include "platform/com/apartment.h"
 #include "platform/com/task_allocator.h"
 #include "tests/media/filters/asf_mux/sending_source.h"
+#include "tests/media/filters/asf_mux/support/asf_test_reader.h"
+#include "tests/media/filters/asf_mux/support/file_size_limit.h"
 #include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
 
@@ -105,6 +110,7 @@ class AsfMuxFilterTest : public ::testing::Test {
   HRESULT SetFileName(const fs::path& file) {
     return Query<IFileSinkFilter>(MuxFilter(), IID_IFileSinkFilter)->SetFileName(file.u16string().c_str(), nullptr);
   }
+  HRESULT CreateNow(DWORD flags) { return Query<IFileSinkCreate>(MuxFilter(), IID_IFileSinkCreate)->CreateNow(flags); }
 
   // One second of video and audio from stream time `from`, each Send's result checked.
   void SendSecond(REFERENCE_TIME from) {
@@ -207,10 +213,156 @@ TEST_F(AsfMuxFilterTest, AStopAfterAPauseWritesTheWholeFile) {
   EXPECT_EQ(asf::testing::DecodeAll(file).err, "");
 }
 
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+fs::path WriteFile(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+TEST_F(AsfMuxFilterTest, CreateNowMakesTheFileAtOnceAndStopCompletesIt) {
+  ConnectBoth();
+  ConfigureHeaderAsTheApplicationDoes();
+  ASSERT_EQ(SetFileName(dir / "now.asf"), S_OK);
+  ASSERT_EQ(control->Run(), S_OK);
+  ASSERT_EQ(CreateNow(FILE_SINK_CREATE_NEW), S_OK) << "while running, before the capture streams open";
+  ASSERT_TRUE(fs::exists(dir / "now.asf")) << "there before any sample";
+  EXPECT_GT(fs::file_size(dir / "now.asf"), 0u);
+  EXPECT_EQ(CreateNow(0), S_FALSE) << "a file is open already";
+  EXPECT_EQ(SetFileName(dir / "other.asf"), VFW_E_WRONG_STATE);
+  SendSecond(5 * kSecond);
+  ASSERT_EQ(control->Stop(), S_OK);
+  const fs::path file = dir / "now.asf";
+  EXPECT_EQ(asf::testing::ProbeEntry(file, "v:0", "stream=nb_read_frames"), "15");
+  EXPECT_EQ(asf::testing::ProbeEntry(file, "v:0", "stream=start_time"), "0.000000");
+  EXPECT_NEAR(std::stod(asf::testing::ProbeEntry(file, "", "format=duration")), 1.0, 1.0 / 15);
+  EXPECT_EQ(asf::testing::ProbeEntry(file, "", "format_tags=WMFSDKVersion"), "8.00.00.4486");
+  EXPECT_EQ(asf::testing::DecodeAll(file).err, "");
+  EXPECT_FALSE(fs::exists(dir / "other.asf"));
+  EXPECT_EQ(TakeEvents().size(), 0u);
+}
+
+TEST_F(AsfMuxFilterTest, CreateNowWhileStoppedServesTheNextRun) {
+  ConnectBoth();
+  ASSERT_EQ(SetFileName(dir / "early.asf"), S_OK);
+  ASSERT_EQ(CreateNow(FILE_SINK_CREATE_NEW), S_OK);
+  ASSERT_TRUE(fs::exists(dir / "early.asf"));
+  ASSERT_EQ(control->Stop(), S_OK) << "a stop while stopped completes nothing";
+  ASSERT_EQ(control->Run(), S_OK);
+  SendSecond(0);
+  ASSERT_EQ(control->Stop(), S_OK);
+  EXPECT_EQ(asf::testing::ProbeEntry(dir / "early.asf", "v:0", "stream=nb_read_frames"), "15");
+  EXPECT_EQ(asf::testing::DecodeAll(dir / "early.asf").err, "");
+}
+
+TEST_F(AsfMuxFilterTest, CreateNewLeavesAnExistingFileAndReplaceTakesIt) {
+  ConnectBoth();
+  const fs::path file = WriteFile(dir / "taken.asf", "another program's file");
+  ASSERT_EQ(SetFileName(file), S_OK);
+  EXPECT_EQ(CreateNow(FILE_SINK_CREATE_NEW), HRESULT_FROM_WIN32(ERROR_FILE_EXISTS));
+  EXPECT_EQ(asf::testing::ReadFileBytes(file), Bytes("another program's file")) << "untouched";
+  ASSERT_EQ(CreateNow(0), S_OK) << "replaces it";
+  ASSERT_EQ(control->Run(), S_OK);
+  SendSecond(0);
+  ASSERT_EQ(control->Stop(), S_OK);
+  EXPECT_EQ(asf::testing::ProbeEntry(file, "v:0", "stream=nb_read_frames"), "15");
+  EXPECT_EQ(TakeEvents().size(), 0u) << "CreateNow's failures go to its caller only";
+}
+
+TEST_F(AsfMuxFilterTest, CreateNowRefusals) {
+  EXPECT_EQ(CreateNow(0), E_FAIL) << "no file name";
+  ASSERT_EQ(SetFileName(dir / "bare.asf"), S_OK);
+  EXPECT_EQ(CreateNow(FILE_SINK_CREATE_NEW), E_INVALIDARG) << "no stream connected";
+  ConnectBoth();
+  EXPECT_EQ(CreateNow(0x2), E_INVALIDARG) << "an unknown flag";
+  EXPECT_FALSE(fs::exists(dir / "bare.asf"));
+}
+
+TEST_F(AsfMuxFilterTest, TheFirstSampleNeverReplacesAnExistingFile) {
+  ConnectBoth();
+  const fs::path file = WriteFile(dir / "taken.asf", "an earlier recording");
+  ASSERT_EQ(SetFileName(file), S_OK);
+  ASSERT_EQ(control->Run(), S_OK);
+  SendSecond(0);
+  ASSERT_EQ(control->Stop(), S_OK);
+  EXPECT_EQ(asf::testing::ReadFileBytes(file), Bytes("an earlier recording"));
+  const auto taken = TakeEvents();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0][0], EC_CAP_FILE_WRITE_ERROR);
+  EXPECT_EQ(static_cast<HRESULT>(taken[0][2]), HRESULT_FROM_WIN32(ERROR_FILE_EXISTS));
+}
+
+// A name CreateNow cannot make a file under: the system's reason comes back, nothing is open, no
+// event is sent, and a second call under another name creates the file.
+struct CreateFailure {
+  const char* name;
+  std::function<fs::path(const asf::testing::ScratchFolder& dir)> path;  // may make things in dir
+  DWORD flags;
+  HRESULT expected;
+};
+
+void PrintTo(const CreateFailure& f, std::ostream* os) { *os << f.name; }
+
+class AsfMuxCreateFailure : public AsfMuxFilterTest, public ::testing::WithParamInterface<CreateFailure> {};
+
+TEST_P(AsfMuxCreateFailure, ReturnsTheReasonAndLeavesNothingOpen) {
+  ConnectBoth();
+  const fs::path path = GetParam().path(dir);
+  std::error_code error;  // a name too long has no status
+  const bool existed = fs::exists(path, error);
+  ASSERT_EQ(SetFileName(path), S_OK);
+  ASSERT_EQ(control->Run(), S_OK);
+  EXPECT_EQ(CreateNow(GetParam().flags), GetParam().expected);
+  EXPECT_EQ(fs::exists(path, error), existed) << "nothing made, nothing removed";
+  ASSERT_EQ(SetFileName(dir / "second.asf"), S_OK) << "no file is open";
+  ASSERT_EQ(CreateNow(GetParam().flags), S_OK);
+  SendSecond(0);
+  ASSERT_EQ(control->Stop(), S_OK);
+  EXPECT_EQ(asf::testing::ProbeEntry(dir / "second.asf", "v:0", "stream=nb_read_frames"), "15");
+  EXPECT_EQ(TakeEvents().size(), 0u);
+}
+
+const CreateFailure kCreateFailures[] = {
+    {"MissingFolder", [](const auto& dir) { return dir / "missing" / "x.asf"; }, FILE_SINK_CREATE_NEW,
+     HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+    {"MissingFolderReplacing", [](const auto& dir) { return dir / "missing" / "x.asf"; }, 0,
+     HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+    {"NameOver255Bytes", [](const auto& dir) { return dir / (std::string(252, 'n') + ".asf"); }, FILE_SINK_CREATE_NEW,
+     HRESULT_FROM_WIN32(ERROR_INVALID_NAME)},
+    {"NameOfAFolderReplacing",
+     [](const auto& dir) {
+       fs::create_directory(dir / "folder.asf");
+       return dir / "folder.asf";
+     },
+     0, HRESULT_FROM_WIN32(ERROR_DIRECTORY)},
+    {"NameOfAFolder",
+     [](const auto& dir) {
+       fs::create_directory(dir / "folder.asf");
+       return dir / "folder.asf";
+     },
+     FILE_SINK_CREATE_NEW, HRESULT_FROM_WIN32(ERROR_FILE_EXISTS)},
+    {"ExistingFile", [](const auto& dir) { return WriteFile(dir / "taken.asf", "taken"); }, FILE_SINK_CREATE_NEW,
+     HRESULT_FROM_WIN32(ERROR_FILE_EXISTS)},
+    // sysfs takes no new files, not even from root (the tests run as root, so permission bits
+    // would not stop the write).
+    {"ReadOnlyLocation", [](const auto&) { return fs::path("/sys/ombrix-capture.asf"); }, FILE_SINK_CREATE_NEW,
+     HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+    {"ReadOnlyLocationReplacing", [](const auto&) { return fs::path("/sys/ombrix-capture.asf"); }, 0,
+     HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+    // Opened, but the header cannot be written: known before anything is recorded.
+    {"FullDevice", [](const auto&) { return fs::path("/dev/full"); }, 0, asf::kDiskFullResult},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, AsfMuxCreateFailure, ::testing::ValuesIn(kCreateFailures),
+                         [](const ::testing::TestParamInfo<CreateFailure>& info) {
+                           return std::string(info.param.name);
+                         });
+
 struct FileFailure {
   const char* name;
   std::function<fs::path(const asf::testing::ScratchFolder& dir)> path;
   HRESULT expected;
+  std::optional<std::uint64_t> fileSizeLimit;  // the disk fills once the file reaches this size
 };
 
 void PrintTo(const FileFailure& f, std::ostream* os) { *os << f.name; }
@@ -219,14 +371,30 @@ class AsfMuxFileFailure : public AsfMuxFilterTest, public ::testing::WithParamIn
 
 TEST_P(AsfMuxFileFailure, SendsOneEventDropsTheDataAndKeepsTheGraphRunning) {
   ConnectBoth();
-  ASSERT_EQ(SetFileName(GetParam().path(dir)), S_OK);
-  ASSERT_EQ(control->Run(), S_OK);
-  SendSecond(0);  // every Send succeeds: upstream never sees the failure
-  SendSecond(kSecond);
-  OAFilterState state = -1;
-  EXPECT_EQ(control->GetState(0, &state), S_OK);
-  EXPECT_EQ(state, State_Running);
-  ASSERT_EQ(control->Stop(), S_OK);
+  const fs::path path = GetParam().path(dir);
+  ASSERT_EQ(SetFileName(path), S_OK);
+  {
+    std::optional<asf::testing::FileSizeLimit> limit;
+    if (GetParam().fileSizeLimit) {
+      limit.emplace(*GetParam().fileSizeLimit);
+      ASSERT_TRUE(limit->active());
+    }
+    ASSERT_EQ(control->Run(), S_OK);
+    SendSecond(0);  // every Send succeeds: upstream never sees the failure
+    SendSecond(kSecond);
+    OAFilterState state = -1;
+    EXPECT_EQ(control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Running);
+    ASSERT_EQ(control->Stop(), S_OK);
+  }
+  if (GetParam().fileSizeLimit) {
+    // What was written before the disk filled is a file that plays up to its last whole packet.
+    EXPECT_EQ(fs::file_size(path), *GetParam().fileSizeLimit);
+    const std::string frames = asf::testing::ProbeEntry(path, "v:0", "stream=nb_read_frames");
+    EXPECT_GT(std::stoi("0" + frames), 0);
+    EXPECT_LT(std::stoi("0" + frames), 30);
+    EXPECT_EQ(asf::testing::DecodeAll(path).exitCode, 0);
+  }
   const auto taken = TakeEvents();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0][0], EC_CAP_FILE_WRITE_ERROR);
@@ -242,8 +410,12 @@ TEST_P(AsfMuxFileFailure, SendsOneEventDropsTheDataAndKeepsTheGraphRunning) {
 
 const FileFailure kFailures[] = {
     {"OpenInAMissingFolder", [](const asf::testing::ScratchFolder& dir) { return dir / "missing" / "x.asf"; },
-     HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
-    {"FullDisk", [](const asf::testing::ScratchFolder&) { return fs::path("/dev/full"); }, asf::kDiskFullResult},
+     HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), std::nullopt},
+    {"OpenOverAnExistingFile",
+     [](const asf::testing::ScratchFolder& dir) { return WriteFile(dir / "taken.asf", "taken"); },
+     HRESULT_FROM_WIN32(ERROR_FILE_EXISTS), std::nullopt},
+    {"DiskFullMidRecording", [](const asf::testing::ScratchFolder& dir) { return dir / "full.asf"; },
+     asf::kDiskFullResult, 40'000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, AsfMuxFileFailure, ::testing::ValuesIn(kFailures),
@@ -282,6 +454,7 @@ TEST(AsfMuxCreation, AnswersItsInterfacesOnly) {
   filter->GetClassID(&clsid);
   EXPECT_EQ(clsid, CLSID_AsfMux);
   EXPECT_TRUE(Query<IFileSinkFilter>(filter.Get(), IID_IFileSinkFilter));
+  EXPECT_TRUE(Query<IFileSinkCreate>(filter.Get(), IID_IFileSinkCreate));
   EXPECT_TRUE(Query<IWMHeaderInfo3>(filter.Get(), IID_IWMHeaderInfo3));
   void* other = reinterpret_cast<void*>(1);
   EXPECT_EQ(CreateAsfMux(IID_IFileSinkFilter2, &other), E_NOINTERFACE);
