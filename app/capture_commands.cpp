@@ -3,6 +3,7 @@
 #include "app/capture_streams.h"
 #include "app/recording_state.h"
 #include "capture/capture_framework.h"
+#include "capture/capture_results.h"
 #include "capture/debug_message.h"
 #include "platform/kernel/debug_output.h"
 #include "platform/ui/dialog.h"
@@ -13,6 +14,17 @@ void OnStillCapture(HWND) {
   if (FAILED(g_CaptureFramework.CaptureStillImage())) NKDbgPrintfW(u"Vantrel: Capturing a still image failed.");
 }
 
+namespace {
+
+// A start whose streams flow but whose buffering lost frames still records into a whole file;
+// any other failure means the file is missing or cut.
+void NoteStartFailure(HRESULT hr) {
+  if (FAILED(hr) && hr != CAPTURE_E_FRAMES_DROPPED && hr != CAPTURE_E_DOWNSTREAM && SUCCEEDED(g_RecordingFailure))
+    g_RecordingFailure = hr;
+}
+
+}  // namespace
+
 void OnStartCapture(HWND hwnd) {
   g_SamplesProcessed = 0;
   g_FramesDropped = 0;
@@ -20,14 +32,19 @@ void OnStartCapture(HWND hwnd) {
     MessageBoxW(hwnd, u"Already Video Recording", u"Ombrix", MB_OK | MB_ICONINFORMATION);
     return;
   }
+  g_RecordingFailure = S_OK;
   g_VideoRecording = TRUE;
-  if (FAILED(g_CaptureFramework.StartVideoCapture())) NKDbgPrintfW(u"Vantrel: Starting the video capture failed.");
+  const HRESULT hr = g_CaptureFramework.StartVideoCapture();
+  if (FAILED(hr)) NKDbgPrintfW(u"Vantrel: Starting the video capture failed.");
+  NoteStartFailure(hr);
   g_CapturePaused = FALSE;
 }
 
 void OnPauseResume(HWND) {
   if (g_CapturePaused) {
-    if (FAILED(g_CaptureFramework.StartVideoCapture())) NKDbgPrintfW(u"Vantrel: Resuming the capture failed.");
+    const HRESULT hr = g_CaptureFramework.StartVideoCapture();
+    if (FAILED(hr)) NKDbgPrintfW(u"Vantrel: Resuming the capture failed.");
+    NoteStartFailure(hr);
     g_CapturePaused = FALSE;
   } else {
     if (FAILED(StopCaptureStreams())) NKDbgPrintfW(u"Vantrel: pausing the capture failed.");

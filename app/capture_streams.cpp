@@ -54,11 +54,15 @@ HRESULT StopCaptureStreamAt(ICaptureGraphBuilder2* builder, const GUID* type, IB
   return builder->ControlStream(&PIN_CATEGORY_CAPTURE, type, filter, &start, &stopTime, startCookie, stopCookie);
 }
 
-// The buffering filter's events of a recording: its progress and its failures.
-void CountBufferingEvent(LONG code) {
+// The events of a recording: the buffering filter's progress and failures, and the file's.
+void CountRecordingEvent(LONG code, LONG_PTR param2) {
   switch (code) {
     case EC_BUFFERING_SAMPLE_PROCESSED:
-      ++g_SamplesProcessed;
+      // Samples after a failed write never reach the file.
+      if (SUCCEEDED(g_RecordingFailure)) ++g_SamplesProcessed;
+      break;
+    case EC_CAP_FILE_WRITE_ERROR:
+      if (SUCCEEDED(g_RecordingFailure)) g_RecordingFailure = static_cast<HRESULT>(param2);
       break;
     case EC_BUFFERING_BUFFER_FULL:
       if (++g_FramesDropped % kDroppedLineEvery == 0) DebugMessage(u"Frames dropped");
@@ -122,14 +126,18 @@ HRESULT StopCaptureStreams() {
     NKDbgPrintfW(u"Vantrel: Failed to process events.");
     return hr;
   }
-  DebugMessage(u"%d frames processed", g_SamplesProcessed);
+  // A failed file is no success: the count is what it holds, and the failure is returned.
+  if (FAILED(g_RecordingFailure))
+    DebugMessage(u"%d frames written before the recording failed", g_SamplesProcessed);
+  else
+    DebugMessage(u"%d frames processed", g_SamplesProcessed);
 
   if (Has(VIDEO_CAPTURE_FILTER)) {
     REFERENCE_TIME never = MAXLONGLONG;
     hr = ControlPreview(builder.Get(), camera.Get(), &never);
     if (FAILED(hr)) NKDbgPrintfW(u"Vantrel: Failed to restart the preview stream.");
   }
-  return hr;
+  return SUCCEEDED(hr) && FAILED(g_RecordingFailure) ? g_RecordingFailure : hr;
 }
 
 HRESULT WaitForStreamStops(BOOL videoPresent, WORD videoCookie, BOOL audioPresent, WORD audioCookie) {
@@ -140,7 +148,7 @@ HRESULT WaitForStreamStops(BOOL videoPresent, WORD videoCookie, BOOL audioPresen
     LONG_PTR param1 = 0;
     LONG_PTR param2 = 0;
     if (FAILED(g_CaptureFramework.ReadNextEvent(&code, &param1, &param2, kStreamStopWaitMs))) return E_FAIL;
-    CountBufferingEvent(code);
+    CountRecordingEvent(code, param2);
     if (code != EC_STREAM_CONTROL_STOPPED) continue;
     if (param2 == videoCookie) {
       videoDone = true;

@@ -15,12 +15,14 @@ constexpr WORD AUDIO_STOP_COOKIE = 8;
 
 // Freezes the preview, stops the video and audio capture streams at the current position, waits
 // for their stops and lets the preview flow again. S_OK also when the graph or its builder is
-// missing; the failure of the seeking query, the position read or a stream stop; otherwise the
-// result of letting the preview flow again (a failed wait is written, not returned).
+// missing; the failure of the seeking query, the position read or a stream stop; the failure of
+// letting the preview flow again; otherwise g_RecordingFailure when the file failed, else S_OK (a
+// failed wait is written, not returned).
 HRESULT StopCaptureStreams();
 
-// Reads the recorder's events, counting g_SamplesProcessed and g_FramesDropped, until the stop of
-// every present stream is confirmed by its cookie (in any order; at least one event is read).
+// Reads the recorder's events, counting g_SamplesProcessed and g_FramesDropped and noting a file
+// write error in g_RecordingFailure, until the stop of every present stream is confirmed by its
+// cookie (in any order; at least one event is read).
 // S_OK; E_FAIL when a read finds nothing new within 60 s.
 HRESULT WaitForStreamStops(BOOL videoPresent, WORD videoCookie, BOOL audioPresent, WORD audioCookie);
 

@@ -141,6 +141,13 @@ class CCaptureFramework {
   HRESULT GetVideoFileName(LPWSTR buffer, DWORD* length);
   // Names the multiplexer's file with the current expanded name, without looking at the disk.
   HRESULT ApplyVideoFileName();
+  // Makes the multiplexer create the file of the next recording now. A numbered name is created
+  // exclusively: when it exists by then (an earlier run, another program, a user's file) the
+  // number moves on to the next free one and "Video save %s" names the file actually created; a
+  // name without a number is replaced. S_OK also when the recording's file is open already (a
+  // resume) or the multiplexer cannot be asked (it then opens the file at its first sample);
+  // otherwise one line names the file and the reason, and the creation's failure is returned.
+  HRESULT CreateVideoFile();
   // Writes the codec descriptions and the attributes into the multiplexer's ASF header.
   HRESULT ConfigureASF();
 
@@ -155,9 +162,10 @@ class CCaptureFramework {
   // S_OK once a still was written; E_FAIL without the video control, the still pin or the event,
   // or when the sink reports the write failed; the trigger's failure as it is.
   HRESULT CaptureStillImage();
-  // Opens the capture streams of the running graph into the file by stream control and waits up
-  // to 10 s for each to start flowing. On a failed open or wait the graph is stopped and run again
-  // and that failure returned. Otherwise CAPTURE_E_FILE_WRITE, CAPTURE_E_DOWNSTREAM or
+  // Creates the recording's file (see CreateVideoFile), then opens the capture streams of the
+  // running graph into it by stream control and waits up to 10 s for each to start flowing. A file
+  // that cannot be created fails the start before any stream opens, with its system's reason. On
+  // a failed open or wait the graph is stopped and run again and that failure returned. Otherwise CAPTURE_E_FILE_WRITE, CAPTURE_E_DOWNSTREAM or
   // CAPTURE_E_FRAMES_DROPPED (capture/capture_results.h, in this precedence) when the buffering
   // statistics report one since the last StopGraph, else S_OK; the streams stay open either way.
   // Without any capture filter nothing is touched; capture filters without the capture graph
@@ -306,6 +314,7 @@ class CCaptureFramework {
   LONG m_nVideoFramesDropped;
   LONG m_nAudioFramesDropped;
   BOOL m_bDownstreamError;
+  WCHAR m_szRecordingFile[FILE_PATTERN_CHARS];  // the file being recorded, for the write-error line
   // End of the guarded statistics.
   LONG m_nVideoPinCount;
   BOOL m_bReportBufferingEvents;

@@ -36,3 +36,9 @@ bool ExpandFileNamePattern(const WCHAR* pattern, LONG number, WCHAR* out, size_t
   *length = name.size();
   return true;
 }
+
+bool PatternHasFileNumber(const WCHAR* pattern) {
+  for (const WCHAR* p = pattern; *p; ++p)
+    if (p[0] == u'%' && p[1] == u'd') return true;
+  return false;
+}

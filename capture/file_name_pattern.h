@@ -12,3 +12,5 @@
 // Writes the expansion of pattern with number into out (capacity characters, terminator
 // included) and its length into *length. False, with out untouched, when it does not fit.
 bool ExpandFileNamePattern(const WCHAR* pattern, LONG number, WCHAR* out, size_t capacity, size_t* length);
+// Whether pattern holds a "%d", so that each number gives another name.
+bool PatternHasFileNumber(const WCHAR* pattern);

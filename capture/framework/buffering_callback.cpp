@@ -1,8 +1,12 @@
 // CCaptureFramework: the buffering statistics that the media event recorder's worker thread keeps
 // up to date for every event of the graph.
+#include <optional>
+#include <string>
+
 #include "capture/capture_framework.h"
 #include "capture/framework/framework_steps.h"
 #include "media/base/event_codes.h"
+#include "platform/kernel/system_error.h"
 
 namespace {
 
@@ -25,9 +29,10 @@ bool CountAndCheck(LONG& counter, LONG every) {
 }  // namespace
 
 // The line to write is chosen under the lock and written after it is released.
-void CCaptureFramework::EventCallbackHandler(LONG lEventCode, LONG_PTR lParam1, LONG_PTR, void* pUserData) {
+void CCaptureFramework::EventCallbackHandler(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2, void* pUserData) {
   auto* framework = static_cast<CCaptureFramework*>(pUserData);
   const WCHAR* line = nullptr;
+  std::optional<std::u16string> failedFile;  // set for the first write error since the graph last stopped
   {
     ombrix::kernel::CriticalSectionLock lock(framework->m_csBufferingStats);
     switch (lEventCode) {
@@ -50,6 +55,9 @@ void CCaptureFramework::EventCallbackHandler(LONG lEventCode, LONG_PTR lParam1, 
         }
         break;
       case EC_CAP_FILE_WRITE_ERROR:
+        // Said at once: the recording goes on without its file, and only Stop would tell. The
+        // name is known once the framework created the file.
+        if (!framework->m_bFileWriteError && framework->m_szRecordingFile[0]) failedFile = framework->m_szRecordingFile;
         framework->m_bFileWriteError = TRUE;
         break;
       case EC_BUFFERING_DOWNSTREAM_ERROR:
@@ -60,4 +68,8 @@ void CCaptureFramework::EventCallbackHandler(LONG lEventCode, LONG_PTR lParam1, 
     }
   }
   if (line) ombrix::capture::DebugLine(line);
+  if (failedFile) {
+    const std::u16string reason = ombrix::kernel::ErrorText(static_cast<HRESULT>(lParam2));
+    DebugMessage(u"CCaptureFramework: Writing the video file %s failed: %s.", failedFile->c_str(), reason.c_str());
+  }
 }

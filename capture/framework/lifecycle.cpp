@@ -27,6 +27,8 @@ CCaptureFramework::CCaptureFramework() {
   {
     ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);  // recursive: taken again inside
     ResetBufferingStats();
+    // Kept over stops: a file's last write fails while the graph stops.
+    m_szRecordingFile[0] = u'\0';
     m_bReportBufferingEvents = FALSE;
     m_bReportAllBufferingEvents = FALSE;
   }

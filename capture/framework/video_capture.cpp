@@ -75,6 +75,8 @@ HRESULT CCaptureFramework::StartVideoCapture() {
 
   // Cleared before the streams open, so a started event that comes before the wait still counts.
   if (FAILED(m_EventRecorder.ClearEvents())) DebugLine(u"CCaptureFramework: Failed to cleanout media events.");
+  // Nothing is recorded into a file that could not be made.
+  if (const HRESULT hr = CreateVideoFile(); FAILED(hr)) return hr;
 
   REFERENCE_TIME start = 0;  // at once
   REFERENCE_TIME stop = MAXLONGLONG;  // until the recording commands stop it

@@ -60,6 +60,7 @@ class CaptureCommandsTest : public ::testing::Test {
     g_CapturePaused = FALSE;
     g_SamplesProcessed = 0;
     g_FramesDropped = 0;
+    g_RecordingFailure = S_OK;
   }
   void TearDown() override { g_ComponentFlags = 0; }
   Calls StreamCalls() const { return capture.Calls({"ControlStream", "Run", "Stop"}); }
@@ -124,6 +125,41 @@ TEST_F(CaptureCommandsTest, EveryTwentiethDroppedFrameAndEachDownstreamErrorAreW
   EXPECT_EQ(texts, (Texts{kStopStreaming, u"Frames dropped\r\n",
                                            u"Buffering filter failed to deliver data downstream.\r\n",
                                            u"Frames dropped\r\n", u"0 frames processed\r\n"}));
+}
+
+// A failed file is never a success: the samples after the write error did not reach it.
+TEST_F(CaptureCommandsTest, AWriteErrorStopsTheCountAndFailsTheStop) {
+  Build(DEFAULT_COMPONENT_FLAGS);
+  const HRESULT full = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+  onStop[6] = {Sample(), Sample(), {EC_CAP_FILE_WRITE_ERROR, 0, full}, Sample()};
+  g_VideoRecording = TRUE;
+  ombrix::app::OnStopCapture(nullptr);
+  EXPECT_EQ(g_SamplesProcessed, 2);
+  EXPECT_EQ(g_RecordingFailure, full);
+  const Texts texts = capture.output.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"2 frames written before the recording failed\r\n"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Stopping the video capture failed."), 1);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::u16string& t) { return t.ends_with(u"frames processed\r\n"); }), 0);
+}
+
+TEST_F(CaptureCommandsTest, AFileThatCouldNotBeMadeIsAFailedRecordingUntilTheNextStart) {
+  Build(DEFAULT_COMPONENT_FLAGS);
+  const HRESULT readOnly = HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
+  capture.world.builder->mux->answersCreate = true;
+  capture.world.builder->mux->createResults = {readOnly};
+  ombrix::app::OnStartCapture(nullptr);
+  ombrix::app::OnStopCapture(nullptr);
+  Texts texts = capture.output.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Vantrel: Starting the video capture failed."), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"0 frames written before the recording failed\r\n"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Stopping the video capture failed."), 1);
+
+  capture.output.Clear();
+  ombrix::app::OnStartCapture(nullptr);
+  ombrix::app::OnStopCapture(nullptr);
+  texts = capture.output.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"0 frames processed\r\n"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Stopping the video capture failed."), 0);
 }
 
 enum class StopSetup { AsBuilt, NoGraph, NoSeeking, NoPosition, NoConfirmation };

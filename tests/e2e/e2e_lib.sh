@@ -61,3 +61,13 @@ wait_stderr_has() {
 expect_stderr_lacks() {
   if grep -qF -- "$1" "$WORK/stderr"; then fail "debug output has '$1'"; fi
 }
+
+# mark_output : remembers how much debug output there is, for the *_since_mark checks.
+mark_output() { OUTPUT_MARK=$(stat -c %s "$WORK/stderr"); }
+output_since_mark() { tail -c +$((OUTPUT_MARK + 1)) "$WORK/stderr"; }
+expect_since_mark_has() {
+  output_since_mark | grep -qF -- "$1" || fail "debug output since the mark lacks '$1'"
+}
+expect_since_mark_lacks() {
+  if output_since_mark | grep -qF -- "$1"; then fail "debug output since the mark has '$1'"; fi
+}

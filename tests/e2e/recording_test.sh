@@ -14,36 +14,12 @@ set -euo pipefail
 BIN=$1
 STRIPES=$2
 . "$(dirname "$0")/e2e_lib.sh"
-
-START=32776
-PAUSE=32777
-STOP=32778
-command() {  # COMMAND : handled when postmsg returns; never more than 20 s, far below a stop's 60 s
-  timeout 20 "$BIN/postmsg" --send OMBRIX WM_COMMAND "$1" >/dev/null || fail "command $1 not handled within 20 s"
-}
-# The sequence number of each frame of a file's video, one a line.
-sequences() {
-  ffmpeg -nostdin -v error -i "$WORK/$1" -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray - |
-    "$STRIPES" "$width" "$height" | cut -d' ' -f1
-}
-# The steps between successive frames that are not +1, separated by spaces.
-jumps() { awk 'NR > 1 && $1 != p + 1 { printf "%d ", $1 - p } { p = $1 }'; }
-in_range() {  # WHAT VALUE LOW HIGH
-  awk -v v="$2" -v lo="$3" -v hi="$4" 'BEGIN { exit !(v >= lo && v <= hi) }' || fail "$1 is $2, expected $3 to $4"
-}
-decodes_cleanly() {
-  local errors
-  errors=$(ffmpeg -nostdin -v error -i "$WORK/$1" -f null - 2>&1)
-  [ -z "$errors" ] || fail "$1 does not decode cleanly: $errors"
-}
-stream_types() { ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$WORK/$1" | sort | paste -sd,; }
+. "$(dirname "$0")/recording_lib.sh"
 
 start_app OMBRIX_DISPLAY=headless OMBRIX_CAMERAS=null
 postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
 wait_stderr_has "Still Width = " 15
-size=$(grep -aoP 'Video Width = \K[0-9]+,Height = [0-9]+' "$WORK/stderr" | head -n 1)
-width=${size%%,*}
-height=${size##*= }
+read_frame_size
 
 # 1. A 3 s recording.
 command $START
@@ -54,7 +30,7 @@ seq0=$(sequences test0.asf)
 grep -qv '^[0-9]*$' <<<"$seq0" && fail "test0.asf has frames whose stripe does not read"
 in_range "test0.asf frames" "$(wc -l <<<"$seq0")" 80 100
 expect_eq "test0.asf gaps" "$(jumps <<<"$seq0")" ""
-in_range "test0.asf duration" "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$WORK/test0.asf")" 2.7 3.4
+in_range "test0.asf duration" "$(duration_of test0.asf)" 2.7 3.4
 info=$(mediainfo "$WORK/test0.asf")
 for text in "Title of the ASF File" "Author of the ASF File" "Copyright of the ASF File" \
   "Description of the ASF File" "Rating of the ASF File" "WMV2 Video"; do
@@ -82,7 +58,7 @@ gaps=$(jumps <<<"$seq1")
 in_range "test1.asf paused frames" "$((${gaps% } - 1))" 30 60
 # The pause is left out of the file's time line: the duration is that of the frames recorded.
 frames1=$(wc -l <<<"$seq1")
-duration1=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$WORK/test1.asf")
+duration1=$(duration_of test1.asf)
 in_range "test1.asf duration" "$duration1" "$(awk -v n="$frames1" 'BEGIN { print (n - 2) / 30 }')" \
   "$(awk -v n="$frames1" 'BEGIN { print (n + 2) / 30 }')"
 
@@ -92,15 +68,7 @@ command $STOP
 [ ! -e "$WORK/test2.asf" ] || fail "a stop while previewing wrote test2.asf"
 
 # 4. Audio as well.
-postmsg OMBRIX WM_COMMAND 32775 || fail "could not post command 32775"
-postmsg --wait 10 CaptureParameters 0 >/dev/null || fail "no Capture Parameters dialog"
-postmsg --send CaptureParameters/1006 BM_CLICK >/dev/null
-postmsg CaptureParameters/1013 BM_CLICK
-deadline=$((SECONDS + 15))
-until [ "$(grep -acF "Still Width = " "$WORK/stderr")" -ge 2 ]; do
-  [ $SECONDS -lt $deadline ] || fail "no rebuilt graph after Capture Parameters"
-  sleep 0.1
-done
+capture_parameters +1006
 before=$(cd "$WORK" && ls -- *.asf)
 command $START
 sleep 1.5

@@ -300,9 +300,18 @@ HRESULT FakeMux::AddCodecInfo(LPCWSTR codec, LPCWSTR description, WMT_CODEC_INFO
   return S_OK;
 }
 
+HRESULT FakeMux::CreateNow(DWORD flags) {
+  log.Add("CreateNow " + std::to_string(flags));
+  if (createResults.empty()) return S_OK;
+  const HRESULT hr = createResults.front();
+  createResults.erase(createResults.begin());
+  return hr;
+}
+
 void FakeMux::AddMore(std::vector<InterfaceEntry>& entries) {
   entries.insert(entries.end(), {{&IID_IFileSinkFilter, static_cast<IFileSinkFilter*>(this)},
                                  {&IID_IWMHeaderInfo3, static_cast<IWMHeaderInfo3*>(this)}});
+  if (answersCreate) entries.push_back({&IID_IFileSinkCreate, static_cast<IFileSinkCreate*>(this)});
 }
 
 FakeGraph::~FakeGraph() { filters.clear(); }

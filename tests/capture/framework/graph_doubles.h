@@ -347,10 +347,13 @@ class FakeEncoderHost : public FakeFilter<IDMOWrapperFilter> {
   void AddMore(std::vector<InterfaceEntry>& entries) override;
 };
 
-class FakeMux : public FakeFilter<IFileSinkFilter, IWMHeaderInfo3> {
+// Answers IFileSinkCreate only when a test gives it creation results (createResults): each
+// CreateNow takes the next one, S_OK once they are used up.
+class FakeMux : public FakeFilter<IFileSinkFilter, IWMHeaderInfo3, IFileSinkCreate> {
  public:
   explicit FakeMux(CallLog& log) : FakeFilter(log, u"ASF Mux") {}
   HRESULT SetFileName(LPCWSTR fileName, const AM_MEDIA_TYPE*) override;
+  HRESULT CreateNow(DWORD flags) override;
   HRESULT GetCurFile(LPWSTR*, AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
   HRESULT AddAttribute(WORD stream, LPCWSTR name, WORD* index, WMT_ATTR_DATATYPE type, WORD language,
                        const BYTE* value, DWORD length) override;
@@ -358,6 +361,8 @@ class FakeMux : public FakeFilter<IFileSinkFilter, IWMHeaderInfo3> {
                        const BYTE* info) override;
 
   HRESULT setFileNameResult = S_OK;
+  bool answersCreate = false;
+  std::vector<HRESULT> createResults;
 
  protected:
   void AddMore(std::vector<InterfaceEntry>& entries) override;

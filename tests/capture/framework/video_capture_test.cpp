@@ -168,6 +168,76 @@ TEST_F(StartVideoCaptureTest, StickyBufferingFailuresTakePrecedenceInOrder) {
   EXPECT_NE(capture.inspect.EventRecorder().FindFirstEvent(1, &any), nullptr);
 }
 
+// The recording's file is made before its streams open: a numbered name taken by then moves on,
+// a file that cannot be made fails the start with its reason, and a resume keeps the open file.
+class VideoFileCreationTest : public StartVideoCaptureTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(capture.Build(DEFAULT_COMPONENT_FLAGS));
+    ASSERT_TRUE(capture.world.builder->mux);
+    mux().answersCreate = true;
+    capture.world.builder->onControlStream = [&](WORD startCookie, WORD) {
+      if (startCookie != 0) {
+        EXPECT_TRUE(capture.Deliver(EC_STREAM_CONTROL_STARTED, 0, startCookie));
+      }
+      return S_OK;
+    };
+    capture.output.Clear();
+  }
+  ombrix::capture::testing::FakeMux& mux() { return *capture.world.builder->mux; }
+  Calls FileCalls() const { return capture.Calls({"MuxFileName", "CreateNow", "ControlStream capture Video"}); }
+};
+
+TEST_F(VideoFileCreationTest, ATakenNumberedNameMovesOnToTheNextFreeOne) {
+  const HRESULT taken = HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
+  mux().createResults = {taken, taken};
+  EXPECT_EQ(framework.StartVideoCapture(), S_OK);
+  EXPECT_EQ(FileCalls(), (Calls{"MuxFileName test0.asf", "CreateNow 1", "MuxFileName test1.asf", "CreateNow 1",
+                                "MuxFileName test2.asf", "CreateNow 1", kVideoOpen}));
+  EXPECT_EQ(capture.inspect.VideoFileIndex(), 2);
+  EXPECT_EQ(capture.output.Texts(), Texts{u"Video save test2.asf\r\n"});
+}
+
+TEST_F(VideoFileCreationTest, AFileThatCannotBeMadeFailsTheStartBeforeAnyStreamOpens) {
+  const HRESULT readOnly = HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
+  mux().createResults = {readOnly};
+  EXPECT_EQ(framework.StartVideoCapture(), readOnly);
+  EXPECT_EQ(FileCalls(), (Calls{"MuxFileName test0.asf", "CreateNow 1"}));
+  EXPECT_EQ(capture.output.Texts(),
+            Texts{u"CCaptureFramework: Cannot create the video file test0.asf: the file system is read-only.\r\n"});
+}
+
+TEST_F(VideoFileCreationTest, ANameWithoutANumberIsReplacedAndATakenOneIsAFailure) {
+  ASSERT_EQ(framework.SetVideoFileName(u"take.asf"), S_OK);
+  capture.output.Clear();
+  EXPECT_EQ(framework.StartVideoCapture(), S_OK);
+  mux().createResults = {HRESULT_FROM_WIN32(ERROR_DIRECTORY)};
+  EXPECT_EQ(framework.StartVideoCapture(), HRESULT_FROM_WIN32(ERROR_DIRECTORY));
+  EXPECT_EQ(FileCalls(), (Calls{"MuxFileName take.asf", "MuxFileName take.asf", "CreateNow 0", kVideoOpen,
+                                "MuxFileName take.asf", "CreateNow 0"}));
+  EXPECT_EQ(capture.output.Texts(),
+            Texts{u"CCaptureFramework: Cannot create the video file take.asf: the name is a folder.\r\n"});
+}
+
+TEST_F(VideoFileCreationTest, AResumeKeepsTheOpenFile) {
+  mux().setFileNameResult = VFW_E_WRONG_STATE;
+  EXPECT_EQ(framework.StartVideoCapture(), S_OK);
+  mux().setFileNameResult = S_OK;
+  mux().createResults = {S_FALSE};
+  EXPECT_EQ(framework.StartVideoCapture(), S_OK);
+  EXPECT_EQ(FileCalls(), (Calls{"MuxFileName test0.asf", kVideoOpen, "MuxFileName test0.asf", "CreateNow 1", kVideoOpen}));
+  EXPECT_EQ(capture.output.Texts(), Texts{});
+}
+
+TEST_F(VideoFileCreationTest, AWriteErrorIsSaidAtOnceWithTheFileAndTheReason) {
+  EXPECT_EQ(framework.StartVideoCapture(), S_OK);
+  const HRESULT full = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+  ASSERT_TRUE(capture.Deliver(EC_CAP_FILE_WRITE_ERROR, 0, full));
+  ASSERT_TRUE(capture.Deliver(EC_CAP_FILE_WRITE_ERROR, 0, full));
+  EXPECT_EQ(capture.output.Texts(),
+            Texts{u"CCaptureFramework: Writing the video file test0.asf failed: no space left on the device.\r\n"});
+}
+
 TEST(VerifyVideoFileCapturedTest, MovesTheFileNumberOnWithSixteenBitWrap) {
   CCaptureFramework framework;
   CaptureFrameworkInspector inspect(framework);
