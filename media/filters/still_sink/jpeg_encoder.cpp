@@ -2,8 +2,9 @@
 
 #include <turbojpeg.h>
 
-#include <cstring>
 #include <new>
+
+#include "media/filters/still_sink/full_range.h"
 
 namespace ombrix::media::still {
 namespace {
@@ -77,33 +78,36 @@ HRESULT JpegEncoder::CompressPlanes(const RawPicture& picture, int subsampling, 
   return rc == 0 ? S_OK : E_FAIL;
 }
 
+BYTE* JpegEncoder::PlaneBuffer(size_t bytes) {
+  try {
+    planes_.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return planes_.data();
+}
+
 HRESULT JpegEncoder::EncodeYuy2(const RawPicture& picture, int quality, unsigned long* size) {
   const size_t lumaBytes = static_cast<size_t>(picture.width) * picture.height;
   const size_t chromaBytes = lumaBytes / 2;
-  try {
-    planes_.resize(lumaBytes + 2 * chromaBytes);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  unsigned char* y = planes_.data();
-  unsigned char* u = y + lumaBytes;
-  unsigned char* v = u + chromaBytes;
-  // Y0 U Y1 V: every pixel pair shares one U and one V, which is 4:2:2 in rows of the full height.
-  const BYTE* source = picture.bytes.data();
-  for (size_t pair = 0; pair < chromaBytes; ++pair, source += 4) {
-    y[2 * pair] = source[0];
-    u[pair] = source[1];
-    y[2 * pair + 1] = source[2];
-    v[pair] = source[3];
-  }
+  BYTE* y = PlaneBuffer(lumaBytes + 2 * chromaBytes);
+  if (!y) return E_OUTOFMEMORY;
+  BYTE* u = y + lumaBytes;
+  BYTE* v = u + chromaBytes;
+  SplitYuy2ToFullRange(picture.bytes.data(), chromaBytes, y, u, v);
   const unsigned char* planes[3] = {y, u, v};
   return CompressPlanes(picture, TJSAMP_422, planes, quality, size);
 }
 
 HRESULT JpegEncoder::EncodeI420(const RawPicture& picture, int quality, unsigned long* size) {
   const size_t lumaBytes = static_cast<size_t>(picture.width) * picture.height;
-  const unsigned char* y = picture.bytes.data();
-  const unsigned char* planes[3] = {y, y + lumaBytes, y + lumaBytes + lumaBytes / 4};
+  const size_t chromaBytes = lumaBytes / 4;
+  BYTE* y = PlaneBuffer(lumaBytes + 2 * chromaBytes);
+  if (!y) return E_OUTOFMEMORY;
+  const BYTE* source = picture.bytes.data();
+  StretchLumaToFullRange(source, y, lumaBytes);
+  StretchChromaToFullRange(source + lumaBytes, y + lumaBytes, 2 * chromaBytes);  // U then V
+  const unsigned char* planes[3] = {y, y + lumaBytes, y + lumaBytes + chromaBytes};
   return CompressPlanes(picture, TJSAMP_420, planes, quality, size);
 }
 

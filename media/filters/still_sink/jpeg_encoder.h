@@ -1,9 +1,12 @@
 // JpegEncoder: uncompressed pictures (YUY2, I420, bottom-up or top-down BGR24) to baseline JPEG
 // with libjpeg-turbo, at a quality from 1 to 100.
 //
-// YUY2 is split into 4:2:2 planes and compressed from them, which is libjpeg-turbo's quickest
-// path from packed YUV. The output buffer and the plane buffers are kept and reused, so a run of
-// stills of one size allocates nothing after the first.
+// YUY2 and I420 are video range (BT.601, Y' 16-235), as cameras and the colour converter give
+// them, while JPEG is full range: they are stretched to full range (full_range.h) on their way
+// into the plane buffers. YUY2 is split into 4:2:2 planes in that same pass, which is
+// libjpeg-turbo's quickest path from packed YUV. BGR24 is full range already and goes in as it
+// is. The output buffer and the plane buffers are kept and reused, so a run of stills of one size
+// allocates nothing after the first.
 // Lifetime: owns its compressor handle and buffers. Threads: one thread at a time.
 #pragma once
 
@@ -51,6 +54,8 @@ class JpegEncoder {
   };
 
   bool EnsureOutputCapacity(unsigned long bytes);
+  // The plane buffer, at least bytes long; null when out of memory.
+  BYTE* PlaneBuffer(size_t bytes);
   HRESULT CompressPlanes(const RawPicture& picture, int subsampling, const unsigned char* planes[3], int quality,
                          unsigned long* size);
   HRESULT EncodeYuy2(const RawPicture& picture, int quality, unsigned long* size);
@@ -60,7 +65,7 @@ class JpegEncoder {
   std::unique_ptr<void, HandleDeleter> handle_;
   std::unique_ptr<unsigned char, BufferDeleter> output_;
   unsigned long outputCapacity_ = 0;
-  std::vector<unsigned char> planes_;  // YUY2 split into Y, U and V
+  std::vector<BYTE> planes_;  // Y, U and V planes, full range
 };
 
 }  // namespace ombrix::media::still

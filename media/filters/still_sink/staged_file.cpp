@@ -8,29 +8,12 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/kernel/system_error.h"
+
 namespace ombrix::media::still {
 namespace {
 
-constexpr LONG kErrorDiskFull = 112;  // ERROR_DISK_FULL
 constexpr int kNameAttempts = 16;
-
-struct ErrnoRow {
-  int error;
-  LONG win32;
-};
-
-constexpr ErrnoRow kErrnoCodes[] = {
-    {EACCES, ERROR_ACCESS_DENIED},   {EPERM, ERROR_ACCESS_DENIED},  {EROFS, ERROR_ACCESS_DENIED},
-    {ENOENT, ERROR_PATH_NOT_FOUND},  {ENOTDIR, ERROR_PATH_NOT_FOUND}, {EEXIST, ERROR_ALREADY_EXISTS},
-    {ENOSPC, kErrorDiskFull},        {EDQUOT, kErrorDiskFull},      {ENAMETOOLONG, ERROR_INVALID_NAME},
-    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
-};
-
-HRESULT FromErrno(int error) {
-  for (const ErrnoRow& row : kErrnoCodes)
-    if (row.error == error) return HRESULT_FROM_WIN32(row.win32);
-  return E_FAIL;
-}
 
 std::filesystem::path TemporaryName(const std::filesystem::path& folder) {
   static std::atomic<unsigned> counter{0};
@@ -68,6 +51,13 @@ int RenameKeepingExisting(const std::filesystem::path& from, const std::filesyst
   return 0;
 }
 
+// A name that is taken is what a move reports as ERROR_ALREADY_EXISTS on this platform, and what
+// numbered stills look for to try the next number.
+HRESULT MoveError(int error, Placement placement) {
+  if (error == EEXIST && placement == Placement::KeepExisting) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+  return kernel::ResultFromErrno(error);
+}
+
 }  // namespace
 
 StagedFile::~StagedFile() { Discard(); }
@@ -82,7 +72,7 @@ HRESULT StagedFile::Write(const std::filesystem::path& folder, std::span<const B
   if (IsStaged()) return E_UNEXPECTED;
   std::filesystem::path created;
   int fd = CreateUnique(folder, &created);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) return kernel::ResultFromErrno(errno);
   bool written = WriteAll(fd, bytes);
   int error = errno;
   if (close(fd) != 0 && written) {
@@ -91,7 +81,7 @@ HRESULT StagedFile::Write(const std::filesystem::path& folder, std::span<const B
   }
   if (!written) {
     unlink(created.c_str());
-    return FromErrno(error);
+    return kernel::ResultFromErrno(error);
   }
   path_ = std::move(created);
   return S_OK;
@@ -101,7 +91,7 @@ HRESULT StagedFile::MoveTo(const std::filesystem::path& target, Placement placem
   if (!IsStaged()) return E_UNEXPECTED;
   int rc = placement == Placement::Replace ? rename(path_.c_str(), target.c_str())
                                            : RenameKeepingExisting(path_, target);
-  if (rc != 0) return FromErrno(errno);
+  if (rc != 0) return MoveError(errno, placement);
   path_.clear();
   return S_OK;
 }

@@ -78,16 +78,17 @@ TEST_F(StillDestinationTest, AFailedWriteLeavesNoFileAndHarmsNoOther) {
   struct Case {
     const char* name;
     DWORD mode;
+    LONG error;
   };
   const Case cases[] = {
-      {"missing/test%d.jpg", AM_FILE_NUMBERED},
-      {"missing/still.jpg", AM_FILE_OVERWRITE},
-      {"plain/still.jpg", AM_FILE_OVERWRITE},
-      {"busy.jpg", AM_FILE_OVERWRITE},  // a folder cannot be replaced by a still
+      {"missing/test%d.jpg", AM_FILE_NUMBERED, ERROR_PATH_NOT_FOUND},
+      {"missing/still.jpg", AM_FILE_OVERWRITE, ERROR_PATH_NOT_FOUND},
+      {"plain/still.jpg", AM_FILE_OVERWRITE, ERROR_PATH_NOT_FOUND},
+      {"busy.jpg", AM_FILE_OVERWRITE, ERROR_DIRECTORY},  // a folder cannot be replaced by a still
   };
   for (const Case& c : cases) {
     const SavedStill saved = Save(c.name, c.mode);
-    EXPECT_TRUE(FAILED(saved.result)) << c.name;
+    EXPECT_EQ(HRESULT_FROM_WIN32(c.error), saved.result) << c.name;
     EXPECT_FALSE(saved.name.empty()) << c.name;
   }
   EXPECT_EQ((Names{"busy.jpg", "plain"}), folder.Names());
