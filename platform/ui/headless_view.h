@@ -1,12 +1,11 @@
-// The view without a display: draws nothing; PumpInput only waits for Wake or the time-out.
-// Lifetime: owned by the view selection (view.cpp). Wake may be called from any thread.
-// Lock order: platform/LOCKING.md ("view internals").
+// The view without a display: draws nothing; PumpInput only waits for Wake, a termination
+// signal's wake (platform/ui/termination_signals.h) or the time-out.
+// Lifetime: owned by the view selection (view.cpp). Wake may be called from any thread; a Wake
+// before the next PumpInput is kept, so none is lost. No lock: the wait is a poll(2).
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
-
 #include "platform/ui/view.h"
+#include "platform/ui/wake_descriptor.h"
 
 namespace ombrix::ui {
 
@@ -16,13 +15,11 @@ class HeadlessView : public IWindowView {
   void WindowDestroyed(HWND) override {}
   void WindowChanged(HWND) override {}
   void PumpInput(DWORD timeoutMs) override;
-  void Wake() override;
+  void Wake() override { wake_.Signal(); }
   void PresentFrame(HWND, std::shared_ptr<const Frame>) override {}
 
  private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool woken_ = false;  // a Wake before the next PumpInput is kept, so none is lost
+  detail::WakeDescriptor wake_;
 };
 
 }  // namespace ombrix::ui

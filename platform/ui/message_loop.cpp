@@ -8,6 +8,7 @@
 #include "platform/kernel/tick_count.h"
 #include "platform/ui/message.h"
 #include "platform/ui/message_pump.h"
+#include "platform/ui/program_close.h"
 #include "platform/ui/thread_queue.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_notices.h"
@@ -76,7 +77,11 @@ Retrieved RetrieveMessage(MSG* msg, HWND filter, UINT min, UINT max, Take take, 
   bool polledView = false;
   for (;;) {
     HandleIncomingSends();
-    if (viewThread) FlushViewNotices();
+    if (viewThread) {
+      FlushViewNotices();
+      // The view's wait also watches the termination signals; what they ask is done here.
+      ServeTerminationRequest();
+    }
     if (auto m = queue.TakePosted(filter, min, max, take)) {
       *msg = *m;
       if (take == Take::Remove) Remember(queue, *m);

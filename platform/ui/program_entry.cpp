@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/kernel/settings.h"
+#include "platform/ui/termination_signals.h"
 
 namespace ombrix::ui {
 namespace {
@@ -59,7 +60,10 @@ void PrintHelp(const ProgramIdentity& program, std::ostream& out) {
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramIdentity& program, std::ostream& out,
                                      std::ostream& err) {
-  if (argc <= 1) return std::nullopt;
+  if (argc <= 1) {
+    CloseProgramOnTerminationSignals();
+    return std::nullopt;
+  }
   const std::string_view argument = argv[1];
   const bool help = argument == "--help" || argument == "-h";
   const bool version = argument == "--version";

@@ -2,9 +2,10 @@
 // with the core at every pump; turns keys into the core's key and text input.
 //
 // Threads: Wake and PresentFrame from any thread (they only touch the frame mailbox and FLTK's
-// awake pipe); everything else on the view thread. Window notices may arrive from inside any core
-// operation, so they only mark windows; the widgets are brought in line in PumpInput, outside
-// FLTK's event dispatch.
+// awake pipe); everything else on the view thread, whose Fl::wait also watches the termination
+// signals' wake descriptor (platform/ui/termination_signals.h). Window notices may arrive from
+// inside any core operation, so they only mark windows; the widgets are brought in line in
+// PumpInput, outside FLTK's event dispatch.
 #include "platform/ui/fltk/fltk_view.h"
 
 #include <FL/Fl.H>
@@ -29,6 +30,7 @@
 #include "platform/ui/fltk/view_context.h"
 #include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
+#include "platform/ui/termination_signals.h"
 #include "platform/win/wstring.h"
 
 namespace ombrix::ui::fltk {
@@ -60,6 +62,7 @@ class FltkView : public IWindowView {
   bool OpenRequestedMenu();
   static int Dispatch(int event, Fl_Window* window);
   static void OnFramesPosted(void*);
+  static void OnTerminationWake(int fd, void*);
 
   ViewContext context_;
   FrameMailbox mailbox_;
@@ -87,11 +90,14 @@ FltkView::FltkView() {
   Fl::scheme("gtk+");
   Fl::visible_focus(1);
   Fl::event_dispatch(Dispatch);
+  // A termination signal ends Fl::wait; the core then closes the windows on this thread.
+  Fl::add_fd(detail::TerminationWake().Fd(), FL_READ, OnTerminationWake);
   g_liveView.store(this);
 }
 
 FltkView::~FltkView() {
   g_liveView.store(nullptr);
+  Fl::remove_fd(detail::TerminationWake().Fd());
   Fl::event_dispatch(nullptr);
   tops_.clear();
   Fl::check();  // let the X server see the windows go
@@ -129,6 +135,11 @@ void FltkView::PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) {
 void FltkView::OnFramesPosted(void*) {
   // Runs inside Fl::wait, also inside a menu's own loop, so the picture keeps moving there.
   if (FltkView* view = g_liveView.load()) view->TakeFrames();
+}
+
+void FltkView::OnTerminationWake(int, void*) {
+  // Drained here, as a menu's own loop would otherwise see the descriptor readable on every turn.
+  detail::TerminationWake().Drain();
 }
 
 void FltkView::TakeFrames() {

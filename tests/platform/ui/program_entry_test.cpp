@@ -1,13 +1,16 @@
 // The platform answers the program's own options before the application starts, and lets every
-// other start through untouched.
+// other start through, with the termination signals handled from then on.
 #include "platform/ui/program_entry.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/ui/termination_signals.h"
 
 namespace ombrix::ui {
 namespace {
@@ -28,11 +31,21 @@ Answer Ask(std::vector<const char*> args) {
   return {code, out.str(), err.str()};
 }
 
-TEST(ProgramEntry, WithoutArgumentsTheApplicationStarts) {
+bool TerminationHandled() {
+  struct sigaction now{};
+  sigaction(SIGTERM, nullptr, &now);
+  return now.sa_handler != SIG_DFL;
+}
+
+TEST(ProgramEntry, WithoutArgumentsTheApplicationStartsWithTheTerminationSignalsHandled) {
+  ASSERT_FALSE(TerminationHandled());
   const Answer answer = Ask({});
   EXPECT_FALSE(answer.exitCode);
   EXPECT_EQ(answer.out, "");
   EXPECT_EQ(answer.err, "");
+  EXPECT_TRUE(TerminationHandled());
+  RestoreTerminationSignals();
+  EXPECT_FALSE(TerminationHandled());
 }
 
 TEST(ProgramEntry, VersionAndHelpAnswerOnStandardOutputAndEnd) {
@@ -72,6 +85,7 @@ TEST(ProgramEntry, AnythingElseIsBadUsageInOneLine) {
     EXPECT_EQ(answer.exitCode, 2);
     EXPECT_EQ(answer.out, "");
     EXPECT_EQ(answer.err, std::string("camtool: unknown argument ") + c.named + " (try camtool --help)\n");
+    EXPECT_FALSE(TerminationHandled());  // the program ends here as it always did
   }
 }
 

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/ui/fltk/fltk_view.h"
+#include "platform/ui/termination_signals.h"
 #include "platform/ui/ui.h"
 #include "platform/win/wstring.h"
 #include "tests/platform/ui/display/x_tools.h"
+#include "tests/platform/ui/signal_from_outside.h"
 
 namespace ombrix::ui::fltk {
 namespace {
@@ -205,7 +207,7 @@ bool Notified(HWND window, WORD id, WORD code) {
 constexpr char kDialogTitle[] = "Display Test Properties";
 constexpr char kMainTitle[] = "Ombrix Display Test";
 
-class FltkViewOnX : public testing::Test {
+class FltkViewOnX : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (std::getenv("DISPLAY") == nullptr) return;
@@ -532,6 +534,20 @@ TEST_F(FltkViewOnX, CloseButtonOfTheCommandBarClosesItsWindow) {
   Pump(0);
   EXPECT_TRUE(XOrigin(title).x < 0) << "the FLTK window went with it";
   if (IsWindow(window)) DestroyWindow(window);
+}
+
+TEST_F(FltkViewOnX, ATerminationSignalEndsTheViewsWait) {
+  CloseProgramOnTerminationSignals();
+  const auto began = std::chrono::steady_clock::now();
+  {
+    ombrix::ui::testing::SignalFromOutside sender(SIGTERM);
+    CurrentView().PumpInput(30000);
+  }
+  const auto waited = std::chrono::steady_clock::now() - began;
+  // Taken here, before the message loop would close the suite's windows for it.
+  EXPECT_TRUE(detail::TakeTerminationRequest());
+  RestoreTerminationSignals();
+  EXPECT_LT(waited, std::chrono::seconds(20)) << "the wait ran to its time-out";
 }
 
 }  // namespace
