@@ -7,8 +7,17 @@ WORK=$(mktemp -d)
 export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 APP_PID=""
+# A program left running by a failed script: SIGTERM closes it as its user would; one that does
+# not end within 3 s is killed.
+stop_leftover() {  # PID
+  kill -0 "$1" 2>/dev/null || return 0
+  kill "$1" 2>/dev/null || true
+  local deadline=$((SECONDS + 3))
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+}
 cleanup() {
-  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
+  if [ -n "$APP_PID" ]; then stop_leftover "$APP_PID"; fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -13,7 +13,7 @@ STRIPES=$2
 . "$(dirname "$0")/recording_lib.sh"
 
 SECOND_PID=""
-trap '[ -z "$SECOND_PID" ] || kill "$SECOND_PID" 2>/dev/null || true; cleanup' EXIT
+trap '[ -z "$SECOND_PID" ] || stop_leftover "$SECOND_PID"; cleanup' EXIT
 
 start_recorder() {
   start_app OMBRIX_DISPLAY=headless OMBRIX_CAMERAS=null
