@@ -119,6 +119,20 @@ HKEY NewHandleLocked(Registry& reg, KeyPtr key) {
   return reinterpret_cast<HKEY>(value);
 }
 
+// The one way to work on an open key: runs `action(reg, key)` with the registry's lock held and
+// returns its result, or the lookup's error (ERROR_INVALID_HANDLE, ERROR_KEY_DELETED) without
+// running it. The action must not call out of the registry. Callers check their arguments first,
+// so a malformed call is refused whatever the handle.
+template <typename F>
+LONG WithKey(HKEY hKey, F&& action) {
+  Registry& reg = TheRegistry();
+  std::lock_guard lock(reg.mutex);
+  LONG error = ERROR_SUCCESS;
+  KeyPtr key = ResolveLocked(reg, hKey, error);
+  if (!key) return error;
+  return action(reg, std::move(key));
+}
+
 std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
 
 }  // namespace
@@ -128,110 +142,89 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*lpC
   if (!result) return ERROR_INVALID_PARAMETER;
   auto names = SplitPath(subKey);
   if (!names) return ERROR_INVALID_PARAMETER;
-  Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  LONG error = ERROR_SUCCESS;
-  KeyPtr key = ResolveLocked(reg, hKey, error);
-  if (!key) return error;
-  bool created = false;
-  for (std::u16string_view name : *names) key = key->FindOrAddChild(name, created);
-  *result = NewHandleLocked(reg, std::move(key));
-  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  return ERROR_SUCCESS;
+  return WithKey(hKey, [&](Registry& reg, KeyPtr key) {
+    bool created = false;
+    for (std::u16string_view name : *names) key = key->FindOrAddChild(name, created);
+    *result = NewHandleLocked(reg, std::move(key));
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegOpenKeyExW(HKEY hKey, LPCWSTR subKey, DWORD /*options*/, REGSAM /*samDesired*/, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   auto names = SplitPath(subKey);
   if (!names) return ERROR_INVALID_PARAMETER;
-  Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  LONG error = ERROR_SUCCESS;
-  KeyPtr key = ResolveLocked(reg, hKey, error);
-  if (!key) return error;
-  for (std::u16string_view name : *names) {
-    key = key->FindChild(name);
-    if (!key) return ERROR_FILE_NOT_FOUND;
-  }
-  *result = NewHandleLocked(reg, std::move(key));
-  return ERROR_SUCCESS;
+  return WithKey(hKey, [&](Registry& reg, KeyPtr key) {
+    for (std::u16string_view name : *names) {
+      key = key->FindChild(name);
+      if (!key) return ERROR_FILE_NOT_FOUND;
+    }
+    *result = NewHandleLocked(reg, std::move(key));
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* cbData) {
   if (reserved || (data && !cbData)) return ERROR_INVALID_PARAMETER;
-  Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  LONG error = ERROR_SUCCESS;
-  KeyPtr key = ResolveLocked(reg, hKey, error);
-  if (!key) return error;
-  const RegistryValue* value = key->FindValue(ValueName(valueName));
-  if (!value) return ERROR_FILE_NOT_FOUND;
-  if (type) *type = value->type;
-  if (!cbData) return ERROR_SUCCESS;
-  auto size = static_cast<DWORD>(value->data.size());
-  if (data && *cbData < size) {
+  return WithKey(hKey, [&](Registry&, const KeyPtr& key) {
+    const RegistryValue* value = key->FindValue(ValueName(valueName));
+    if (!value) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = value->type;
+    if (!cbData) return ERROR_SUCCESS;
+    auto size = static_cast<DWORD>(value->data.size());
+    if (data && *cbData < size) {
+      *cbData = size;
+      return ERROR_MORE_DATA;
+    }
+    if (data && size) std::memcpy(data, value->data.data(), size);
     *cbData = size;
-    return ERROR_MORE_DATA;
-  }
-  if (data && size) std::memcpy(data, value->data.data(), size);
-  *cbData = size;
-  return ERROR_SUCCESS;
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegSetValueExW(HKEY hKey, LPCWSTR valueName, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD cbData) {
   if (!data && cbData) return ERROR_INVALID_PARAMETER;
   std::vector<BYTE> bytes = cbData ? Bytes(data, cbData) : std::vector<BYTE>();
-  Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  LONG error = ERROR_SUCCESS;
-  KeyPtr key = ResolveLocked(reg, hKey, error);
-  if (!key) return error;
-  key->SetValue(ValueName(valueName), type, std::move(bytes));
-  return ERROR_SUCCESS;
+  return WithKey(hKey, [&](Registry&, const KeyPtr& key) {
+    key->SetValue(ValueName(valueName), type, std::move(bytes));
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR subKey) {
   auto names = SplitPath(subKey);
   if (!names || names->empty()) return ERROR_INVALID_PARAMETER;
-  Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  LONG error = ERROR_SUCCESS;
-  KeyPtr parent = ResolveLocked(reg, hKey, error);
-  if (!parent) return error;
-  for (size_t i = 0; i + 1 < names->size(); ++i) {
-    parent = parent->FindChild((*names)[i]);
-    if (!parent) return ERROR_FILE_NOT_FOUND;
-  }
-  return parent->RemoveChild(names->back()) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  return WithKey(hKey, [&](Registry&, KeyPtr parent) {
+    for (size_t i = 0; i + 1 < names->size(); ++i) {
+      parent = parent->FindChild((*names)[i]);
+      if (!parent) return ERROR_FILE_NOT_FOUND;
+    }
+    return parent->RemoveChild(names->back()) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  });
 }
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR valueName) {
-  Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  LONG error = ERROR_SUCCESS;
-  KeyPtr key = ResolveLocked(reg, hKey, error);
-  if (!key) return error;
-  return key->RemoveValue(ValueName(valueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  return WithKey(hKey, [&](Registry&, const KeyPtr& key) {
+    return key->RemoveValue(ValueName(valueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  });
 }
 
 LONG RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, DWORD* cchName, DWORD* reserved, LPWSTR lpClass,
                    DWORD* cchClass, FILETIME* lastWriteTime) {
   if (!name || !cchName || reserved) return ERROR_INVALID_PARAMETER;
-  Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  LONG error = ERROR_SUCCESS;
-  KeyPtr key = ResolveLocked(reg, hKey, error);
-  if (!key) return error;
-  KeyPtr child = key->ChildAt(index);
-  if (!child) return ERROR_NO_MORE_ITEMS;
-  const std::u16string& childName = child->Name();
-  if (childName.size() + 1 > *cchName) return ERROR_MORE_DATA;
-  WcsCopy(name, *cchName, childName.c_str());
-  *cchName = static_cast<DWORD>(childName.size());
-  if (lpClass && cchClass && *cchClass > 0) lpClass[0] = 0;
-  if (cchClass) *cchClass = 0;
-  if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
-  return ERROR_SUCCESS;
+  return WithKey(hKey, [&](Registry&, const KeyPtr& key) {
+    KeyPtr child = key->ChildAt(index);
+    if (!child) return ERROR_NO_MORE_ITEMS;
+    const std::u16string& childName = child->Name();
+    if (childName.size() + 1 > *cchName) return ERROR_MORE_DATA;
+    WcsCopy(name, *cchName, childName.c_str());
+    *cchName = static_cast<DWORD>(childName.size());
+    if (lpClass && cchClass && *cchClass > 0) lpClass[0] = 0;
+    if (cchClass) *cchClass = 0;
+    if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegCloseKey(HKEY hKey) {

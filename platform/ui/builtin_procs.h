@@ -2,6 +2,7 @@
 // them beyond messages (a user's drag, list selection). Owner thread of the control.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "platform/win/types.h"
@@ -23,5 +24,9 @@ bool TrackbarThumbTrack(HWND trackbar, LONG position);
 bool TrackbarThumbRelease(HWND trackbar);
 bool ComboShowList(HWND combo, bool show);
 bool ComboUserSelect(HWND combo, int index);
+
+// The text limit that EM_LIMITTEXT and CB_LIMITTEXT set: 0 asks for as good as none.
+constexpr size_t kUnlimitedText = 0x7FFFFFFE;
+constexpr size_t TextLimit(WPARAM requested) { return requested == 0 ? kUnlimitedText : static_cast<size_t>(requested); }
 
 }  // namespace ombrix::ui::detail

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/builtin_procs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/message.h"
+#include "platform/ui/procedure_table.h"
 #include "platform/ui/view_notices.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_table.h"
@@ -30,8 +32,16 @@ struct ComboState : ControlState {
   bool dropped = false;
   int itemHeight = kDefaultComboItemHeight;
   int fieldHeight = kDefaultComboItemHeight + 2;
-  size_t editLimit = 0x7FFFFFFE;
+  size_t editLimit = kUnlimitedText;
+
+  // The one bounds check on an item index: the item there, or null when the list has none.
+  Item* ItemAt(int index) {
+    return index >= 0 && static_cast<size_t>(index) < items.size() ? &items[static_cast<size_t>(index)] : nullptr;
+  }
 };
+
+// An item index as the messages carry it in wParam; -1 is "none".
+int IndexOf(WPARAM wParam) { return static_cast<int>(wParam); }
 
 char16_t Fold(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
@@ -51,12 +61,13 @@ bool HasPrefix(std::u16string_view text, std::u16string_view prefix) {
 
 bool IsDropDownList(const WindowData& w) { return (w.style & 3) == CBS_DROPDOWNLIST; }
 
-// Searches after `start` (-1: from the top), wrapping around, for an item that matches.
+// Searches after `start` (none or outside the list: from the top), wrapping around, for an item
+// that matches.
 template <typename Match>
-LRESULT FindLocked(const ComboState& s, WPARAM start, Match match) {
+LRESULT FindLocked(ComboState& s, int start, Match match) {
   const int count = static_cast<int>(s.items.size());
   if (count == 0) return CB_ERR;
-  const int first = (static_cast<int>(start) < 0 || static_cast<int>(start) >= count) ? 0 : static_cast<int>(start) + 1;
+  const int first = s.ItemAt(start) ? start + 1 : 0;
   for (int k = 0; k < count; ++k) {
     const int i = (first + k) % count;
     if (match(s.items[static_cast<size_t>(i)].text)) return i;
@@ -64,21 +75,22 @@ LRESULT FindLocked(const ComboState& s, WPARAM start, Match match) {
   return CB_ERR;
 }
 
-void SelectLocked(WindowData& w, ComboState& s, int index) {
-  s.selection = index;
-  if (index >= 0) {
-    w.text = s.items[static_cast<size_t>(index)].text;
+// Selects the item at `index`, or nothing when there is none there; the shown text follows (a
+// drop-down list shows nothing without a selection). False when nothing was selected.
+bool SelectLocked(WindowData& w, ComboState& s, int index) {
+  const Item* item = s.ItemAt(index);
+  s.selection = item ? index : -1;
+  if (item) {
+    w.text = item->text;
   } else if (IsDropDownList(w)) {
     w.text.clear();
   }
+  return item != nullptr;
 }
 
-template <typename F>
-LRESULT WithCombo(HWND hwnd, LRESULT fallback, F&& action) {
-  return WithWindow(hwnd, [&](WindowData& w) {
-    auto* s = ControlLocked<ComboState>(w);
-    return s ? action(w, *s) : fallback;
-  }).value_or(fallback);
+template <typename R, typename F>
+R WithCombo(HWND hwnd, R fallback, F&& action) {
+  return WithControl<ComboState>(hwnd, fallback, std::forward<F>(action));
 }
 
 // Model changes that the view draws; results and notices.
@@ -88,12 +100,12 @@ LRESULT Changed(HWND hwnd, LRESULT result) {
 }
 
 LRESULT AddString(HWND hwnd, LPCWSTR text, std::optional<int> at) {
-  const std::u16string value = text ? text : u"";
+  const std::u16string value = TextOf(text);
   return Changed(hwnd, WithCombo(hwnd, CB_ERR, [&](WindowData& w, ComboState& s) -> LRESULT {
     int index;
     if (at) {
       index = *at < 0 ? static_cast<int>(s.items.size()) : *at;
-      if (index > static_cast<int>(s.items.size())) return CB_ERR;
+      if (index > static_cast<int>(s.items.size())) return CB_ERR;  // may append, not leave a gap
     } else if (w.style & CBS_SORT) {
       auto it = std::upper_bound(s.items.begin(), s.items.end(), value,
                                  [](const std::u16string& v, const Item& item) { return Compare(v, item.text) < 0; });
@@ -107,34 +119,19 @@ LRESULT AddString(HWND hwnd, LPCWSTR text, std::optional<int> at) {
   }));
 }
 
-LRESULT DeleteString(HWND hwnd, WPARAM index) {
-  return Changed(hwnd, WithCombo(hwnd, CB_ERR, [&](WindowData& w, ComboState& s) -> LRESULT {
-    const int i = static_cast<int>(index);
-    if (i < 0 || i >= static_cast<int>(s.items.size())) return CB_ERR;
-    s.items.erase(s.items.begin() + i);
-    if (s.selection == i) {
-      SelectLocked(w, s, -1);
-    } else if (s.selection > i) {
-      --s.selection;
-    }
-    return static_cast<LRESULT>(s.items.size());
-  }));
-}
+enum class Match { Exact, Prefix };
 
-LRESULT GetText(HWND hwnd, WPARAM index, LPWSTR buffer) {
-  // The caller's buffer must hold CB_GETLBTEXTLEN + 1 characters: the message carries no size.
-  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
-    const int i = static_cast<int>(index);
-    if (i < 0 || i >= static_cast<int>(s.items.size()) || !buffer) return CB_ERR;
-    const std::u16string& t = s.items[static_cast<size_t>(i)].text;
-    std::memcpy(buffer, t.data(), t.size() * sizeof(WCHAR));
-    buffer[t.size()] = 0;
-    return static_cast<LRESULT>(t.size());
+LRESULT Find(HWND hwnd, WPARAM start, LPARAM text, Match match) {
+  const std::u16string wanted = TextOf(reinterpret_cast<LPCWSTR>(text));
+  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) {
+    return FindLocked(s, IndexOf(start), [&](const std::u16string& t) {
+      return match == Match::Exact ? Compare(t, wanted) == 0 : HasPrefix(t, wanted);
+    });
   });
 }
 
 bool Show(HWND hwnd, bool show) {
-  bool changed = WithCombo(hwnd, false, [&](WindowData&, ComboState& s) {
+  const bool changed = WithCombo(hwnd, false, [&](WindowData&, ComboState& s) {
     if (s.dropped == show) return false;
     s.dropped = show;
     return true;
@@ -148,12 +145,11 @@ bool Show(HWND hwnd, bool show) {
 // A user's choice: select, notify, and close an open list.
 bool UserSelect(HWND hwnd, int index) {
   // Whether the list was open; nullopt for no combo box or an index out of range.
-  const auto wasDropped = WithWindow(hwnd, [&](WindowData& w) -> std::optional<bool> {
-                            auto* s = ControlLocked<ComboState>(w);
-                            if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return std::nullopt;
-                            SelectLocked(w, *s, index);
-                            return s->dropped;
-                          }).value_or(std::nullopt);
+  const auto wasDropped = WithCombo(hwnd, std::optional<bool>(), [&](WindowData& w, ComboState& s) -> std::optional<bool> {
+    if (!s.ItemAt(index)) return std::nullopt;  // refused: the selection stays as it is
+    SelectLocked(w, s, index);
+    return s.dropped;
+  });
   if (!wasDropped) return false;
   NoticeChanged(hwnd);
   NotifyParent(hwnd, CBN_SELCHANGE);
@@ -164,54 +160,236 @@ bool UserSelect(HWND hwnd, int index) {
   return true;
 }
 
-void TypeCharacter(HWND hwnd, WCHAR ch) {
+// The handlers of the procedure's table.
+
+LRESULT OnCreate(HWND hwnd, WPARAM, LPARAM) {
+  WithWindow(hwnd, [](WindowData& w) {
+    w.control = std::make_unique<ComboState>();
+    if (IsDropDownList(w)) w.text.clear();
+  });
+  return TRUE;
+}
+
+LRESULT OnAddString(HWND hwnd, WPARAM, LPARAM lParam) {
+  return AddString(hwnd, reinterpret_cast<LPCWSTR>(lParam), std::nullopt);
+}
+
+LRESULT OnInsertString(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  return AddString(hwnd, reinterpret_cast<LPCWSTR>(lParam), IndexOf(wParam));
+}
+
+LRESULT OnDeleteString(HWND hwnd, WPARAM wParam, LPARAM) {
+  return Changed(hwnd, WithCombo(hwnd, CB_ERR, [&](WindowData& w, ComboState& s) -> LRESULT {
+    const int i = IndexOf(wParam);
+    if (!s.ItemAt(i)) return CB_ERR;
+    s.items.erase(s.items.begin() + i);
+    if (s.selection == i) {
+      SelectLocked(w, s, -1);
+    } else if (s.selection > i) {
+      --s.selection;
+    }
+    return static_cast<LRESULT>(s.items.size());
+  }));
+}
+
+LRESULT OnResetContent(HWND hwnd, WPARAM, LPARAM) {
+  return Changed(hwnd, WithCombo(hwnd, CB_ERR, [](WindowData& w, ComboState& s) {
+    s.items.clear();
+    s.selection = -1;
+    w.text.clear();
+    return CB_OKAY;
+  }));
+}
+
+LRESULT OnGetCount(HWND hwnd, WPARAM, LPARAM) {
+  return WithCombo(hwnd, CB_ERR, [](WindowData&, ComboState& s) { return static_cast<LRESULT>(s.items.size()); });
+}
+
+LRESULT OnGetCurSel(HWND hwnd, WPARAM, LPARAM) {
+  return WithCombo(hwnd, CB_ERR, [](WindowData&, ComboState& s) { return static_cast<LRESULT>(s.selection); });
+}
+
+// An index outside the list clears the selection.
+LRESULT OnSetCurSel(HWND hwnd, WPARAM wParam, LPARAM) {
+  return Changed(hwnd, WithCombo(hwnd, CB_ERR, [&](WindowData& w, ComboState& s) -> LRESULT {
+    const int i = IndexOf(wParam);
+    return SelectLocked(w, s, i) ? i : CB_ERR;
+  }));
+}
+
+LRESULT OnGetLbText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  // The caller's buffer must hold CB_GETLBTEXTLEN + 1 characters: the message carries no size.
+  auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
+    const Item* item = s.ItemAt(IndexOf(wParam));
+    if (!item || !buffer) return CB_ERR;
+    std::memcpy(buffer, item->text.data(), item->text.size() * sizeof(WCHAR));
+    buffer[item->text.size()] = 0;
+    return static_cast<LRESULT>(item->text.size());
+  });
+}
+
+LRESULT OnGetLbTextLen(HWND hwnd, WPARAM wParam, LPARAM) {
+  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
+    const Item* item = s.ItemAt(IndexOf(wParam));
+    return item ? static_cast<LRESULT>(item->text.size()) : CB_ERR;
+  });
+}
+
+LRESULT OnFindStringExact(HWND hwnd, WPARAM wParam, LPARAM lParam) { return Find(hwnd, wParam, lParam, Match::Exact); }
+LRESULT OnFindString(HWND hwnd, WPARAM wParam, LPARAM lParam) { return Find(hwnd, wParam, lParam, Match::Prefix); }
+
+// Selects through CB_SETCURSEL, so a subclass sees the selection as it would any other.
+LRESULT OnSelectString(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const LRESULT found = Find(hwnd, wParam, lParam, Match::Prefix);
+  if (found != CB_ERR) SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+  return found;
+}
+
+LRESULT OnGetItemData(HWND hwnd, WPARAM wParam, LPARAM) {
+  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
+    const Item* item = s.ItemAt(IndexOf(wParam));
+    return item ? item->data : CB_ERR;
+  });
+}
+
+LRESULT OnSetItemData(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
+    Item* item = s.ItemAt(IndexOf(wParam));
+    if (!item) return CB_ERR;
+    item->data = lParam;
+    return CB_OKAY;
+  });
+}
+
+// Index -1 names the selection field's height; any other the items'.
+int& HeightOf(ComboState& s, WPARAM index) { return IndexOf(index) == -1 ? s.fieldHeight : s.itemHeight; }
+
+LRESULT OnSetItemHeight(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  return Changed(hwnd, WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
+    const int height = static_cast<int>(lParam);
+    if (height <= 0 || height > 255) return CB_ERR;
+    HeightOf(s, wParam) = height;
+    return CB_OKAY;
+  }));
+}
+
+LRESULT OnGetItemHeight(HWND hwnd, WPARAM wParam, LPARAM) {
+  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) { return static_cast<LRESULT>(HeightOf(s, wParam)); });
+}
+
+LRESULT OnShowDropDown(HWND hwnd, WPARAM wParam, LPARAM) {
+  Show(hwnd, wParam != 0);
+  return TRUE;
+}
+
+LRESULT OnGetDroppedState(HWND hwnd, WPARAM, LPARAM) {
+  return WithCombo(hwnd, LRESULT{FALSE}, [](WindowData&, ComboState& s) { return static_cast<LRESULT>(s.dropped); });
+}
+
+LRESULT OnLimitText(HWND hwnd, WPARAM wParam, LPARAM) {
+  return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) {
+    s.editLimit = TextLimit(wParam);
+    return static_cast<LRESULT>(TRUE);
+  });
+}
+
+// A drop-down list shows only its items: the text must name one, which becomes the selection.
+LRESULT OnSetText(HWND hwnd, WPARAM, LPARAM lParam) {
+  const bool list = WithWindow(hwnd, [](WindowData& w) { return IsDropDownList(w); }).value_or(false);
+  if (!list) {
+    SetTextDirect(hwnd, TextOf(reinterpret_cast<LPCWSTR>(lParam)));
+    return TRUE;
+  }
+  const LRESULT i = SendMessageW(hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
+  if (i == CB_ERR) return CB_ERR;
+  SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  return TRUE;
+}
+
+// Typing: in a drop-down list a letter chooses, in a drop-down combo box it edits the field.
+LRESULT OnChar(HWND hwnd, WPARAM wParam, LPARAM) {
+  const auto ch = static_cast<WCHAR>(wParam);
   struct Typed {
     bool list, changed;
     int match;
   };
-  Typed t = WithWindow(hwnd, [&](WindowData& w) {
-    auto* s = ControlLocked<ComboState>(w);
-    if (!s) return Typed{false, false, -1};
+  const Typed nothing{false, false, -1};
+  const Typed t = WithCombo(hwnd, nothing, [&](WindowData& w, ComboState& s) {
     if (IsDropDownList(w)) {  // a typed letter selects the next item that starts with it
       const std::u16string prefix(1, ch);
-      const LRESULT m = FindLocked(*s, static_cast<WPARAM>(s->selection),
-                                   [&](const std::u16string& text) { return HasPrefix(text, prefix); });
+      const LRESULT m = FindLocked(s, s.selection, [&](const std::u16string& text) { return HasPrefix(text, prefix); });
       return Typed{true, false, static_cast<int>(m)};
     }
     if (ch == 8) {
-      if (w.text.empty()) return Typed{false, false, -1};
+      if (w.text.empty()) return nothing;
       w.text.pop_back();
       return Typed{false, true, -1};
     }
-    if (ch < 32 || w.text.size() >= s->editLimit) return Typed{false, false, -1};
+    if (ch < 32 || w.text.size() >= s.editLimit) return nothing;
     w.text.push_back(ch);
     return Typed{false, true, -1};
-  }).value_or(Typed{false, false, -1});
+  });
   if (t.list) {
     if (t.match >= 0) UserSelect(hwnd, t.match);
-    return;
+    return 0;
   }
-  if (!t.changed) return;
+  if (!t.changed) return 0;
   NoticeChanged(hwnd);
   NotifyParent(hwnd, CBN_EDITUPDATE);
   NotifyParent(hwnd, CBN_EDITCHANGE);
+  return 0;
 }
 
-void KeyDown(HWND hwnd, UINT vk) {
-  if (vk == VK_F1 + 3) {  // F4 opens and closes the list
-    const bool dropped = WithCombo(hwnd, 0, [](WindowData&, ComboState& s) { return static_cast<LRESULT>(s.dropped); });
-    Show(hwnd, !dropped);
-    return;
+// F4 opens and closes the list; the arrow keys choose the item above or below.
+LRESULT OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM) {
+  const auto vk = static_cast<UINT>(wParam);
+  if (vk == VK_F1 + 3) {  // F4
+    Show(hwnd, !WithCombo(hwnd, false, [](WindowData&, ComboState& s) { return s.dropped; }));
+    return 0;
   }
-  if (vk != VK_UP && vk != VK_DOWN) return;
-  const int next = static_cast<int>(WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
-    const int count = static_cast<int>(s.items.size());
-    if (count == 0) return CB_ERR;
+  if (vk != VK_UP && vk != VK_DOWN) return 0;
+  const int next = WithCombo(hwnd, -1, [&](WindowData&, ComboState& s) {
     const int n = vk == VK_DOWN ? s.selection + 1 : s.selection - 1;
-    return (n < 0 || n >= count) ? CB_ERR : n;
-  }));
+    return s.ItemAt(n) ? n : -1;
+  });
   if (next >= 0) UserSelect(hwnd, next);
+  return 0;
 }
+
+LRESULT OnKillFocus(HWND hwnd, WPARAM, LPARAM) {
+  Show(hwnd, false);
+  NotifyParent(hwnd, CBN_KILLFOCUS);
+  return 0;
+}
+
+constexpr MessageHandler kComboBoxMessages[] = {
+    {WM_NCCREATE, OnCreate},
+    {CB_ADDSTRING, OnAddString},
+    {CB_INSERTSTRING, OnInsertString},
+    {CB_DELETESTRING, OnDeleteString},
+    {CB_RESETCONTENT, OnResetContent},
+    {CB_GETCOUNT, OnGetCount},
+    {CB_GETCURSEL, OnGetCurSel},
+    {CB_SETCURSEL, OnSetCurSel},
+    {CB_GETLBTEXT, OnGetLbText},
+    {CB_GETLBTEXTLEN, OnGetLbTextLen},
+    {CB_FINDSTRINGEXACT, OnFindStringExact},
+    {CB_FINDSTRING, OnFindString},
+    {CB_SELECTSTRING, OnSelectString},
+    {CB_SETITEMDATA, OnSetItemData},
+    {CB_GETITEMDATA, OnGetItemData},
+    {CB_SETITEMHEIGHT, OnSetItemHeight},
+    {CB_GETITEMHEIGHT, OnGetItemHeight},
+    {CB_SHOWDROPDOWN, OnShowDropDown},
+    {CB_GETDROPPEDSTATE, OnGetDroppedState},
+    {CB_LIMITTEXT, OnLimitText},
+    {WM_SETTEXT, OnSetText},
+    {WM_CHAR, OnChar},
+    {WM_KEYDOWN, OnKeyDown},
+    {WM_SETFOCUS, NotifyParentOnly<CBN_SETFOCUS>},
+    {WM_KILLFOCUS, OnKillFocus},
+};
 
 }  // namespace
 
@@ -221,111 +399,7 @@ bool ComboShowList(HWND combo, bool show) { return KindOf(combo) == ControlKind:
 bool ComboUserSelect(HWND combo, int index) { return KindOf(combo) == ControlKind::ComboBox && UserSelect(combo, index); }
 
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCCREATE:
-      WithWindow(hwnd, [](WindowData& w) {
-        w.control = std::make_unique<ComboState>();
-        if (IsDropDownList(w)) w.text.clear();
-      });
-      return TRUE;
-    case CB_ADDSTRING: return AddString(hwnd, reinterpret_cast<LPCWSTR>(lParam), std::nullopt);
-    case CB_INSERTSTRING: return AddString(hwnd, reinterpret_cast<LPCWSTR>(lParam), static_cast<int>(wParam));
-    case CB_DELETESTRING: return DeleteString(hwnd, wParam);
-    case CB_RESETCONTENT:
-      return Changed(hwnd, WithCombo(hwnd, CB_ERR, [](WindowData& w, ComboState& s) {
-        s.items.clear();
-        s.selection = -1;
-        w.text.clear();
-        return CB_OKAY;
-      }));
-    case CB_GETCOUNT:
-      return WithCombo(hwnd, CB_ERR, [](WindowData&, ComboState& s) { return static_cast<LRESULT>(s.items.size()); });
-    case CB_GETCURSEL:
-      return WithCombo(hwnd, CB_ERR, [](WindowData&, ComboState& s) { return static_cast<LRESULT>(s.selection); });
-    case CB_SETCURSEL:
-      return Changed(hwnd, WithCombo(hwnd, CB_ERR, [&](WindowData& w, ComboState& s) -> LRESULT {
-        const int i = static_cast<int>(wParam);
-        const bool valid = i >= 0 && i < static_cast<int>(s.items.size());
-        SelectLocked(w, s, valid ? i : -1);
-        return valid ? i : CB_ERR;
-      }));
-    case CB_GETLBTEXT: return GetText(hwnd, wParam, reinterpret_cast<LPWSTR>(lParam));
-    case CB_GETLBTEXTLEN:
-      return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
-        const int i = static_cast<int>(wParam);
-        return (i < 0 || i >= static_cast<int>(s.items.size())) ? CB_ERR
-                                                                 : static_cast<LRESULT>(s.items[static_cast<size_t>(i)].text.size());
-      });
-    case CB_FINDSTRINGEXACT:
-    case CB_FINDSTRING:
-    case CB_SELECTSTRING: {
-      const std::u16string wanted = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-      const bool exact = msg == CB_FINDSTRINGEXACT;
-      LRESULT found = WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) {
-        return FindLocked(s, wParam, [&](const std::u16string& t) { return exact ? Compare(t, wanted) == 0 : HasPrefix(t, wanted); });
-      });
-      if (msg == CB_SELECTSTRING && found != CB_ERR) SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-      return found;
-    }
-    case CB_SETITEMDATA:
-    case CB_GETITEMDATA:
-      return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
-        const int i = static_cast<int>(wParam);
-        if (i < 0 || i >= static_cast<int>(s.items.size())) return CB_ERR;
-        Item& item = s.items[static_cast<size_t>(i)];
-        if (msg == CB_GETITEMDATA) return item.data;
-        item.data = lParam;
-        return CB_OKAY;
-      });
-    case CB_SETITEMHEIGHT:
-      return Changed(hwnd, WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) -> LRESULT {
-        const int height = static_cast<int>(lParam);
-        if (height <= 0 || height > 255) return CB_ERR;
-        (static_cast<int>(wParam) == -1 ? s.fieldHeight : s.itemHeight) = height;
-        return CB_OKAY;
-      }));
-    case CB_GETITEMHEIGHT:
-      return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) {
-        return static_cast<LRESULT>(static_cast<int>(wParam) == -1 ? s.fieldHeight : s.itemHeight);
-      });
-    case CB_SHOWDROPDOWN:
-      Show(hwnd, wParam != 0);
-      return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return WithCombo(hwnd, FALSE, [](WindowData&, ComboState& s) { return static_cast<LRESULT>(s.dropped); });
-    case CB_LIMITTEXT:
-      return WithCombo(hwnd, CB_ERR, [&](WindowData&, ComboState& s) {
-        s.editLimit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam);
-        return static_cast<LRESULT>(TRUE);
-      });
-    case WM_SETTEXT: {
-      auto* text = reinterpret_cast<LPCWSTR>(lParam);
-      const bool list = WithWindow(hwnd, [](WindowData& w) { return IsDropDownList(w); }).value_or(false);
-      if (list) {
-        LRESULT i = SendMessageW(hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
-        if (i == CB_ERR) return CB_ERR;
-        SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-        return TRUE;
-      }
-      SetTextDirect(hwnd, text ? text : u"");
-      return TRUE;
-    }
-    case WM_CHAR:
-      TypeCharacter(hwnd, static_cast<WCHAR>(wParam));
-      return 0;
-    case WM_KEYDOWN:
-      KeyDown(hwnd, static_cast<UINT>(wParam));
-      return 0;
-    case WM_SETFOCUS:
-      NotifyParent(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      Show(hwnd, false);
-      NotifyParent(hwnd, CBN_KILLFOCUS);
-      return 0;
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
+  return HandleByTable(kComboBoxMessages, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace ombrix::ui::detail

@@ -8,6 +8,7 @@
 #include "platform/ui/builtin_procs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/message.h"
+#include "platform/ui/procedure_table.h"
 #include "platform/ui/view_notices.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_table.h"
@@ -34,19 +35,17 @@ LONG Clamp(const TrackbarState& s, LONG pos) {
   return pos;
 }
 
+// Runs `action(TrackbarState&)` under the lock; 0 for a window that is no trackbar.
 template <typename F>
-LRESULT WithTrackbar(HWND hwnd, LRESULT fallback, F&& action) {
-  return WithWindow(hwnd, [&](WindowData& w) {
-    auto* s = ControlLocked<TrackbarState>(w);
-    return s ? action(*s) : fallback;
-  }).value_or(fallback);
+LRESULT WithTrackbar(HWND hwnd, F&& action) {
+  return WithControl<TrackbarState>(hwnd, LRESULT{0}, [&](WindowData&, TrackbarState& s) { return action(s); });
 }
 
 // Changes the model under the lock and tells the view when `action` reports a change.
 template <typename F>
 LRESULT Update(HWND hwnd, F&& action) {
   bool changed = false;
-  LRESULT r = WithTrackbar(hwnd, 0, [&](TrackbarState& s) {
+  LRESULT r = WithTrackbar(hwnd, [&](TrackbarState& s) {
     const TrackbarState before = s;
     LRESULT result = action(s);
     s.pos = Clamp(s, s.pos);
@@ -87,11 +86,100 @@ const KeyStep* StepFor(UINT vk) {
   return nullptr;
 }
 
-void KeyDown(HWND hwnd, UINT vk) {
-  const KeyStep* step = StepFor(vk);
-  if (!step) return;
+// TBM_SETRANGE and TBM_SETSEL pack two signed 16-bit values into lParam.
+LONG LowHalf(LPARAM packed) { return static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(packed))); }
+LONG HighHalf(LPARAM packed) { return static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(packed))); }
+
+// The handlers of the procedure's table. The messages that only read or write one field share
+// a handler named for what it does with the field.
+
+template <LONG TrackbarState::*field>
+LRESULT OnGet(HWND hwnd, WPARAM, LPARAM) {
+  return WithTrackbar(hwnd, [](TrackbarState& s) { return static_cast<LRESULT>(s.*field); });
+}
+
+template <LONG TrackbarState::*field>
+LRESULT OnSet(HWND hwnd, WPARAM, LPARAM lParam) {
+  return WithTrackbar(hwnd, [&](TrackbarState& s) {
+    s.*field = static_cast<LONG>(lParam);
+    return LRESULT{0};
+  });
+}
+
+// Sets the field and answers its previous value.
+template <LONG TrackbarState::*field>
+LRESULT OnExchange(HWND hwnd, WPARAM, LPARAM lParam) {
+  return WithTrackbar(hwnd, [&](TrackbarState& s) { return static_cast<LRESULT>(std::exchange(s.*field, static_cast<LONG>(lParam))); });
+}
+
+// Moves one end of the range; the position follows into it.
+template <LONG TrackbarState::*end>
+LRESULT OnSetRangeEnd(HWND hwnd, WPARAM, LPARAM lParam) {
+  return Update(hwnd, [&](TrackbarState& s) {
+    s.*end = static_cast<LONG>(lParam);
+    return LRESULT{0};
+  });
+}
+
+LRESULT OnCreate(HWND hwnd, WPARAM, LPARAM) {
+  WithWindow(hwnd, [](WindowData& w) { w.control = std::make_unique<TrackbarState>(); });
+  return TRUE;
+}
+
+LRESULT OnSetPos(HWND hwnd, WPARAM, LPARAM lParam) {
+  MoveTo(hwnd, static_cast<LONG>(lParam));
+  return 0;
+}
+
+LRESULT OnSetRange(HWND hwnd, WPARAM, LPARAM lParam) {
+  return Update(hwnd, [&](TrackbarState& s) {
+    s.min = LowHalf(lParam);
+    s.max = HighHalf(lParam);
+    return LRESULT{0};
+  });
+}
+
+LRESULT OnSetTicFrequency(HWND hwnd, WPARAM wParam, LPARAM) {
+  WithTrackbar(hwnd, [&](TrackbarState& s) {
+    s.ticFrequency = static_cast<LONG>(wParam);
+    return LRESULT{0};
+  });
+  NoticeChanged(hwnd);
+  return 0;
+}
+
+LRESULT OnSetSelection(HWND hwnd, WPARAM, LPARAM lParam) {
+  return WithTrackbar(hwnd, [&](TrackbarState& s) {
+    s.selStart = LowHalf(lParam);
+    s.selEnd = HighHalf(lParam);
+    return LRESULT{0};
+  });
+}
+
+LRESULT OnClearSelection(HWND hwnd, WPARAM, LPARAM) {
+  return WithTrackbar(hwnd, [](TrackbarState& s) {
+    s.selStart = s.selEnd = 0;
+    return LRESULT{0};
+  });
+}
+
+// Single tics are accepted and not kept: the tic count follows the frequency alone.
+LRESULT OnSetTic(HWND, WPARAM, LPARAM) { return TRUE; }
+LRESULT OnClearTics(HWND, WPARAM, LPARAM) { return 0; }
+
+LRESULT OnGetNumTics(HWND hwnd, WPARAM, LPARAM) {
+  return WithTrackbar(hwnd, [](TrackbarState& s) {
+    const LONG span = s.max - s.min;
+    return static_cast<LRESULT>(s.ticFrequency > 0 && span >= 0 ? span / s.ticFrequency + 1 : 2);
+  });
+}
+
+// A step key moves the thumb and names its step in the notice.
+LRESULT OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM) {
+  const KeyStep* step = StepFor(static_cast<UINT>(wParam));
+  if (!step) return 0;
   // Stepped in 64 bits: a range may reach the ends of LONG, and the step must stop there, not wrap.
-  const std::int64_t target = WithTrackbar(hwnd, 0, [&](TrackbarState& s) -> LRESULT {
+  const std::int64_t target = WithTrackbar(hwnd, [&](TrackbarState& s) -> LRESULT {
     const std::int64_t pos = s.pos;
     switch (step->code) {
       case TB_LINEUP: return pos - s.lineSize;
@@ -104,7 +192,41 @@ void KeyDown(HWND hwnd, UINT vk) {
   });
   const LONG pos = MoveTo(hwnd, static_cast<LONG>(std::clamp<std::int64_t>(target, INT32_MIN, INT32_MAX)));
   Notify(hwnd, step->code, pos);
+  return 0;
 }
+
+// Releasing a step key ends the move.
+LRESULT OnKeyUp(HWND hwnd, WPARAM wParam, LPARAM) {
+  if (StepFor(static_cast<UINT>(wParam))) Notify(hwnd, TB_ENDTRACK, static_cast<LONG>(SendMessageW(hwnd, TBM_GETPOS, 0, 0)));
+  return 0;
+}
+
+constexpr MessageHandler kTrackbarMessages[] = {
+    {WM_NCCREATE, OnCreate},
+    {TBM_GETPOS, OnGet<&TrackbarState::pos>},
+    {TBM_GETRANGEMIN, OnGet<&TrackbarState::min>},
+    {TBM_GETRANGEMAX, OnGet<&TrackbarState::max>},
+    {TBM_SETPOS, OnSetPos},
+    {TBM_SETRANGE, OnSetRange},
+    {TBM_SETRANGEMIN, OnSetRangeEnd<&TrackbarState::min>},
+    {TBM_SETRANGEMAX, OnSetRangeEnd<&TrackbarState::max>},
+    {TBM_SETPAGESIZE, OnExchange<&TrackbarState::pageSize>},
+    {TBM_GETPAGESIZE, OnGet<&TrackbarState::pageSize>},
+    {TBM_SETLINESIZE, OnExchange<&TrackbarState::lineSize>},
+    {TBM_GETLINESIZE, OnGet<&TrackbarState::lineSize>},
+    {TBM_SETTICFREQ, OnSetTicFrequency},
+    {TBM_SETSEL, OnSetSelection},
+    {TBM_SETSELSTART, OnSet<&TrackbarState::selStart>},
+    {TBM_SETSELEND, OnSet<&TrackbarState::selEnd>},
+    {TBM_GETSELSTART, OnGet<&TrackbarState::selStart>},
+    {TBM_GETSELEND, OnGet<&TrackbarState::selEnd>},
+    {TBM_CLEARSEL, OnClearSelection},
+    {TBM_SETTIC, OnSetTic},
+    {TBM_CLEARTICS, OnClearTics},
+    {TBM_GETNUMTICS, OnGetNumTics},
+    {WM_KEYDOWN, OnKeyDown},
+    {WM_KEYUP, OnKeyUp},
+};
 
 }  // namespace
 
@@ -125,90 +247,7 @@ bool TrackbarThumbRelease(HWND trackbar) {
 }
 
 LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCCREATE:
-      WithWindow(hwnd, [](WindowData& w) {
-        w.control = std::make_unique<TrackbarState>();
-      });
-      return TRUE;
-    case TBM_GETPOS: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.pos); });
-    case TBM_GETRANGEMIN: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.min); });
-    case TBM_GETRANGEMAX: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.max); });
-    case TBM_SETPOS:
-      MoveTo(hwnd, static_cast<LONG>(lParam));
-      return 0;
-    case TBM_SETRANGE:
-      return Update(hwnd, [&](TrackbarState& s) {
-        s.min = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
-        s.max = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)));
-        return LRESULT{0};
-      });
-    case TBM_SETRANGEMIN:
-      return Update(hwnd, [&](TrackbarState& s) {
-        s.min = static_cast<LONG>(lParam);
-        return LRESULT{0};
-      });
-    case TBM_SETRANGEMAX:
-      return Update(hwnd, [&](TrackbarState& s) {
-        s.max = static_cast<LONG>(lParam);
-        return LRESULT{0};
-      });
-    case TBM_SETPAGESIZE:
-      return WithTrackbar(hwnd, 0, [&](TrackbarState& s) { return static_cast<LRESULT>(std::exchange(s.pageSize, static_cast<LONG>(lParam))); });
-    case TBM_GETPAGESIZE: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.pageSize); });
-    case TBM_SETLINESIZE:
-      return WithTrackbar(hwnd, 0, [&](TrackbarState& s) { return static_cast<LRESULT>(std::exchange(s.lineSize, static_cast<LONG>(lParam))); });
-    case TBM_GETLINESIZE: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.lineSize); });
-    case TBM_SETTICFREQ:
-      WithTrackbar(hwnd, 0, [&](TrackbarState& s) {
-        s.ticFrequency = static_cast<LONG>(wParam);
-        return LRESULT{0};
-      });
-      NoticeChanged(hwnd);
-      return 0;
-    case TBM_SETSEL:
-      return WithTrackbar(hwnd, 0, [&](TrackbarState& s) {
-        s.selStart = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
-        s.selEnd = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)));
-        return LRESULT{0};
-      });
-    case TBM_SETSELSTART:
-      return WithTrackbar(hwnd, 0, [&](TrackbarState& s) {
-        s.selStart = static_cast<LONG>(lParam);
-        return LRESULT{0};
-      });
-    case TBM_SETSELEND:
-      return WithTrackbar(hwnd, 0, [&](TrackbarState& s) {
-        s.selEnd = static_cast<LONG>(lParam);
-        return LRESULT{0};
-      });
-    case TBM_GETSELSTART: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.selStart); });
-    case TBM_GETSELEND: return WithTrackbar(hwnd, 0, [](TrackbarState& s) { return static_cast<LRESULT>(s.selEnd); });
-    case TBM_CLEARSEL:
-      return WithTrackbar(hwnd, 0, [](TrackbarState& s) {
-        s.selStart = s.selEnd = 0;
-        return LRESULT{0};
-      });
-    case TBM_SETTIC:
-      return TRUE;
-    case TBM_CLEARTICS:
-      return 0;
-    case TBM_GETNUMTICS:
-      return WithTrackbar(hwnd, 0, [](TrackbarState& s) {
-        const LONG span = s.max - s.min;
-        return static_cast<LRESULT>(s.ticFrequency > 0 && span >= 0 ? span / s.ticFrequency + 1 : 2);
-      });
-    case WM_KEYDOWN:
-      KeyDown(hwnd, static_cast<UINT>(wParam));
-      return 0;
-    case WM_KEYUP:
-      if (StepFor(static_cast<UINT>(wParam))) {
-        Notify(hwnd, TB_ENDTRACK, static_cast<LONG>(SendMessageW(hwnd, TBM_GETPOS, 0, 0)));
-      }
-      return 0;
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
+  return HandleByTable(kTrackbarMessages, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace ombrix::ui::detail

@@ -120,6 +120,17 @@ T* ControlLocked(WindowData& w) {
   return dynamic_cast<T*>(w.control.get());
 }
 
+// A control's accessor: runs `action(WindowData&, T&)` under the table lock, as WithWindow does,
+// when the window's model is a T; `fallback` for an unknown window or another kind of control.
+template <typename T, typename R, typename F>
+R WithControl(HWND hwnd, R fallback, F&& action) {
+  return WithWindow(hwnd, [&](WindowData& w) -> R {
+    T* state = ControlLocked<T>(w);
+    if (!state) return fallback;
+    return action(w, *state);
+  }).value_or(fallback);
+}
+
 // Calls the window's procedure (no lock held); 0 for a destroyed window.
 LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // WM_COMMAND(MAKEWPARAM(id, code), control) to the control's parent.

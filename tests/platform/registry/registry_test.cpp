@@ -267,6 +267,69 @@ TEST_F(RegistryTest, DeletingAKeyRemovesItsSubtreeAndStrandsOpenHandles) {
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
 }
 
+// Every operation on a key finds it the same way: an unknown handle and a deleted key fail alike
+// in each, without opening anything, and a malformed call is refused before the handle is looked at.
+TEST_F(RegistryTest, EveryKeyOperationRefusesUnknownAndDeletedKeys) {
+  using Call = LONG (*)(HKEY);
+  struct Operation {
+    const char* name;
+    Call wellFormed;
+    Call malformed;
+  };
+  const Operation operations[] = {
+      {"RegCreateKeyExW",
+       [](HKEY k) {
+         HKEY out = nullptr;
+         return RegCreateKeyExW(k, u"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr);
+       },
+       [](HKEY k) { return RegCreateKeyExW(k, u"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, nullptr, nullptr); }},
+      {"RegOpenKeyExW",
+       [](HKEY k) {
+         HKEY out = nullptr;
+         return RegOpenKeyExW(k, nullptr, 0, KEY_READ, &out);
+       },
+       [](HKEY k) {
+         HKEY out = nullptr;
+         return RegOpenKeyExW(k, u"a\\\\b", 0, KEY_READ, &out);
+       }},
+      {"RegQueryValueExW",
+       [](HKEY k) {
+         DWORD size = 0;
+         return RegQueryValueExW(k, u"V", nullptr, nullptr, nullptr, &size);
+       },
+       [](HKEY k) {
+         DWORD reserved = 0, size = 0;
+         return RegQueryValueExW(k, u"V", &reserved, nullptr, nullptr, &size);
+       }},
+      {"RegSetValueExW", [](HKEY k) { return RegSetValueExW(k, u"V", 0, REG_BINARY, nullptr, 0); },
+       [](HKEY k) { return RegSetValueExW(k, u"V", 0, REG_BINARY, nullptr, 4); }},
+      {"RegDeleteKeyW", [](HKEY k) { return RegDeleteKeyW(k, u"Sub"); }, [](HKEY k) { return RegDeleteKeyW(k, u""); }},
+      {"RegDeleteValueW", [](HKEY k) { return RegDeleteValueW(k, u"V"); }, nullptr},
+      {"RegEnumKeyExW",
+       [](HKEY k) {
+         WCHAR name[8];
+         DWORD cch = 8;
+         return RegEnumKeyExW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr);
+       },
+       [](HKEY k) {
+         DWORD cch = 8;
+         return RegEnumKeyExW(k, 0, nullptr, &cch, nullptr, nullptr, nullptr, nullptr);
+       }},
+  };
+  ScopedKey deleted;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Doomed", deleted), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Doomed"), ERROR_SUCCESS);
+  const HKEY unknown = reinterpret_cast<HKEY>(0x4242);
+  for (const Operation& op : operations) {
+    EXPECT_EQ(op.wellFormed(unknown), ERROR_INVALID_HANDLE) << op.name;
+    EXPECT_EQ(op.wellFormed(deleted.h), ERROR_KEY_DELETED) << op.name;
+    if (op.malformed) {
+      EXPECT_EQ(op.malformed(unknown), ERROR_INVALID_PARAMETER) << op.name;
+    }
+  }
+  EXPECT_EQ(OpenKeyCount(), 1u);
+}
+
 TEST_F(RegistryTest, DeletedValueIsGone) {
   ScopedKey key;
   ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\SampleCam", key), ERROR_SUCCESS);
