@@ -9,6 +9,25 @@
 // Windows have no non-client area in the core: the window rectangle equals the client area and
 // captions and frames are drawn by the view. Top-level rectangles are screen coordinates; a
 // child's are relative to its parent's client area.
+//
+// Where each function is implemented (platform/ui/):
+//   window.cpp                 CreateWindowExW, DestroyWindow
+//   window_class_registry.cpp  RegisterClassW, UnregisterClassW, GetClassInfoW
+//   window_procedure.cpp       DefWindowProcW, CallWindowProcW
+//   window_lookup.cpp          IsWindow, FindWindowW, EnumWindows, EnumChildWindows,
+//                              GetWindowThreadProcessId
+//   window_relations.cpp       GetParent, GetWindow, IsChild, GetDlgCtrlID
+//   window_text.cpp            SetWindowTextW, GetWindowTextW, GetWindowTextLengthW, GetClassNameW
+//   window_long.cpp            GetWindowLongW, SetWindowLongW, GetWindowLongPtrW, SetWindowLongPtrW
+//   window_geometry.cpp        GetClientRect, GetWindowRect, MoveWindow, SetWindowPos,
+//                              ClientToScreen, ScreenToClient, GetSystemMetrics
+//   window_visibility.cpp      ShowWindow, EnableWindow, IsWindowVisible, IsWindowEnabled
+//   window_focus.cpp           SetFocus, GetFocus, SetActiveWindow, GetActiveWindow,
+//                              SetForegroundWindow, GetForegroundWindow
+//   window_painting.cpp        BeginPaint, EndPaint, InvalidateRect, ValidateRect, UpdateWindow,
+//                              GetStockObject
+// Messages (SendMessageW, PostMessageW, GetMessageW, DispatchMessageW...) are declared in
+// message.h and implemented in message_loop.cpp; dialogs in dialog.h.
 #pragma once
 
 #include <cstdint>
