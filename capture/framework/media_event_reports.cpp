@@ -191,6 +191,7 @@ void CCaptureFramework::ReportMissingControlEvent(LONG lEventCode) {
     if (explanation.code != lEventCode) continue;
     for (const WCHAR* line : explanation.lines) DebugLine(line);
   }
+  // "recieved" as the program has always written it: scripts match the line as it is.
   DebugLine(u"The following video and still capture control events were recieved in the following order:");
   static constexpr EventMatchRule kControlEvents[] = {
       {EC_STREAM_CONTROL_STARTED, 0, 0, MATCH_CODE_EQUAL},

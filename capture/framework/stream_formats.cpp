@@ -15,6 +15,7 @@ struct StreamMessages {
   const WCHAR* formatFailed;
   const WCHAR* formatRead;  // null: nothing is written on success
 };
+// "succedd" stands as the program has always written it: scripts match these lines as they are.
 constexpr StreamMessages kMessages[STREAM_TYPE_COUNT] = {
     {u"CCaptureFramework: Unable to retrieve the number of preview capabilities.",
      u"CCaptureFramework: Failed to get the preview stream caps.",
