@@ -1,13 +1,10 @@
 #include "app/capability_info.h"
 
 #include "capture/capture_framework.h"
+#include "media/base/clock.h"
 #include "platform/win/format.h"
 
 namespace {
-
-constexpr size_t kCapsBytes = 128;
-constexpr REFERENCE_TIME kUnitsPerMillisecond = 10000;
-constexpr REFERENCE_TIME kUnitsPerSecond = 10000000;
 
 struct SubtypeLabel {
   const GUID* subtype;
@@ -30,7 +27,7 @@ HRESULT GetCapabilityInfo(StreamType stream, CapabilityInfo* info, DWORD index) 
   MediaTypePtr mt;
   const HRESULT hr = ombrix::app::ReadStreamCapability(stream, index, mt);
   if (FAILED(hr)) return hr;
-  const VIDEOINFOHEADER* header = ombrix::app::VideoHeaderOf(mt.get());
+  const VIDEOINFOHEADER* header = VideoHeaderOf(mt.get());
   if (!header) return E_FAIL;
   info->nIndex = index;
   info->lWidth = header->bmiHeader.biWidth;
@@ -44,21 +41,16 @@ namespace ombrix::app {
 
 HRESULT ReadStreamCapability(StreamType stream, DWORD index, MediaTypePtr& out) {
   AM_MEDIA_TYPE* raw = nullptr;
-  BYTE caps[kCapsBytes];
+  BYTE caps[STREAM_CONFIG_CAPS_BYTES];
   const HRESULT hr = g_CaptureFramework.GetStreamCaps(stream, static_cast<int>(index), &raw, caps);
   out.reset(raw);
   return hr;
 }
 
-const VIDEOINFOHEADER* VideoHeaderOf(const AM_MEDIA_TYPE* mt) {
-  if (!mt || !mt->pbFormat || mt->cbFormat < sizeof(VIDEOINFOHEADER)) return nullptr;
-  return reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
-}
-
 int FramesPerSecond(REFERENCE_TIME avgTimePerFrame) {
   if (avgTimePerFrame <= 0) return 0;
-  const REFERENCE_TIME milliseconds = avgTimePerFrame / kUnitsPerMillisecond;
-  if (milliseconds == 0) return static_cast<int>(kUnitsPerSecond / avgTimePerFrame);
+  const REFERENCE_TIME milliseconds = avgTimePerFrame / UNITS_PER_MILLISECOND;
+  if (milliseconds == 0) return static_cast<int>(UNITS_PER_SECOND / avgTimePerFrame);
   return static_cast<int>(1000 / milliseconds);
 }
 

@@ -17,18 +17,16 @@ struct CapabilityInfo {
   GUID guidSubtype;
 };
 
-// Fills *info from capability index of the stream (read into a 128-byte capability buffer). On
+// Fills *info from capability index of the stream (see ReadStreamCapability). On
 // failure, *info is left as it was: E_FAIL when the capability carries no video header, else the
 // framework's result.
 HRESULT GetCapabilityInfo(StreamType stream, CapabilityInfo* info, DWORD index);
 
 namespace ombrix::app {
 
-// Capability index of the stream into out (null when the framework gave none), read with the
-// 128-byte capability buffer the pins fill. The framework's result.
+// Capability index of the stream into out (null when the framework gave none), read with a
+// capability buffer of STREAM_CONFIG_CAPS_BYTES. The framework's result.
 HRESULT ReadStreamCapability(StreamType stream, DWORD index, MediaTypePtr& out);
-// The video header of a format, or null when the format carries none.
-const VIDEOINFOHEADER* VideoHeaderOf(const AM_MEDIA_TYPE* mt);
 
 // Whole frames a second, from whole milliseconds per frame: 33.3 ms reads 30, 66.7 ms 15 and
 // 16.7 ms 62. A frame time under 1 ms is counted in 100-ns units instead; none at all reads 0.

@@ -30,7 +30,7 @@ const FormatTarget* TargetOf(StreamType stream) {
 }
 
 const BITMAPINFOHEADER* BitmapOf(const MediaTypePtr& mt) {
-  const VIDEOINFOHEADER* header = ombrix::app::VideoHeaderOf(mt.get());
+  const VIDEOINFOHEADER* header = VideoHeaderOf(mt.get());
   return header ? &header->bmiHeader : nullptr;
 }
 

@@ -1,20 +1,13 @@
 #include "app/capture_format_sync.h"
 
 #include "app/app_globals.h"
+#include "app/capability_info.h"
 #include "capture/media_type_helpers.h"
 #include "platform/kernel/debug_output.h"
 
 BYTE g_CaptureFormatIndex = 0;
 
 namespace {
-
-constexpr size_t kCapsBytes = 128;
-
-// The video header of a format, or null when the format carries none.
-const VIDEOINFOHEADER* VideoHeaderOf(const AM_MEDIA_TYPE* mt) {
-  if (!mt || !mt->pbFormat || mt->cbFormat < sizeof(VIDEOINFOHEADER)) return nullptr;
-  return reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
-}
 
 // Top-down pictures have a negative height; the size is reported without the sign.
 LONG AbsoluteHeight(LONG height) { return height < 0 ? static_cast<LONG>(0u - static_cast<ULONG>(height)) : height; }
@@ -37,10 +30,8 @@ HRESULT SyncCaptureFormatIndex() {
                AbsoluteHeight(format->bmiHeader.biHeight));
 
   for (DWORD i = 0; i < g_NumofCaptureResolutions; ++i) {
-    AM_MEDIA_TYPE* capsRaw = nullptr;
-    BYTE caps[kCapsBytes];
-    hr = g_CaptureFramework.GetStreamCaps(STREAM_CAPTURE, static_cast<int>(i), &capsRaw, caps);
-    const MediaTypePtr capability(capsRaw);
+    MediaTypePtr capability;
+    hr = ombrix::app::ReadStreamCapability(STREAM_CAPTURE, i, capability);
     const VIDEOINFOHEADER* offered = SUCCEEDED(hr) ? VideoHeaderOf(capability.get()) : nullptr;
     if (offered && SameFormat(*offered, *format)) {
       g_CaptureFormatIndex = static_cast<BYTE>(i);

@@ -18,8 +18,6 @@ namespace {
 // the stream's last sample.
 constexpr DWORD kStreamStopWaitMs = 60000;
 constexpr LONG kDroppedLineEvery = 20;
-constexpr WORD kVideoStartCookie = 5;
-constexpr WORD kAudioStartCookie = 7;
 
 bool Has(ComponentFlags component) { return (g_ComponentFlags & component) != 0; }
 
@@ -49,9 +47,9 @@ HRESULT ControlPreview(ICaptureGraphBuilder2* builder, IBaseFilter* camera, REFE
 
 // Keeps the stream flowing up to stopTime, then stops it.
 HRESULT StopCaptureStreamAt(ICaptureGraphBuilder2* builder, const GUID* type, IBaseFilter* filter,
-                            REFERENCE_TIME stopTime, WORD startCookie, WORD stopCookie) {
+                            REFERENCE_TIME stopTime, StopRequestCookies cookies) {
   REFERENCE_TIME start = 0;
-  return builder->ControlStream(&PIN_CATEGORY_CAPTURE, type, filter, &start, &stopTime, startCookie, stopCookie);
+  return builder->ControlStream(&PIN_CATEGORY_CAPTURE, type, filter, &start, &stopTime, cookies.start, cookies.stop);
 }
 
 // The events of a recording: the buffering filter's progress and failures, and the file's.
@@ -102,8 +100,7 @@ HRESULT StopCaptureStreams() {
     // The preview holds its last picture while the stop is awaited.
     if (FAILED(ControlPreview(builder.Get(), camera.Get(), nullptr)))
       NKDbgPrintfW(u"Vantrel: Failed to pause the preview stream.");
-    hr = StopCaptureStreamAt(builder.Get(), &MEDIATYPE_Video, camera.Get(), position, kVideoStartCookie,
-                             VIDEO_STOP_COOKIE);
+    hr = StopCaptureStreamAt(builder.Get(), &MEDIATYPE_Video, camera.Get(), position, kVideoStopRequestCookies);
     if (FAILED(hr)) {
       NKDbgPrintfW(u"Vantrel: Failed to stop the video stream.");
       return hr;
@@ -112,8 +109,7 @@ HRESULT StopCaptureStreams() {
   if (Has(AUDIO_CAPTURE_FILTER)) {
     ComPtr<IBaseFilter> audio;
     if (FAILED(ComponentFilter(AUDIO_CAPTURE_FILTER, audio))) return hr;
-    hr = StopCaptureStreamAt(builder.Get(), &MEDIATYPE_Audio, audio.Get(), position, kAudioStartCookie,
-                             AUDIO_STOP_COOKIE);
+    hr = StopCaptureStreamAt(builder.Get(), &MEDIATYPE_Audio, audio.Get(), position, kAudioStopRequestCookies);
     if (FAILED(hr)) {
       NKDbgPrintfW(u"Vantrel: Failed to stop the audio stream.");
       return hr;
@@ -121,8 +117,8 @@ HRESULT StopCaptureStreams() {
   }
   NKDbgPrintfW(u"stopstreaming\r\n\n\n");
 
-  if (FAILED(WaitForStreamStops(Has(VIDEO_CAPTURE_FILTER), VIDEO_STOP_COOKIE, Has(AUDIO_CAPTURE_FILTER),
-                                AUDIO_STOP_COOKIE))) {
+  if (FAILED(WaitForStreamStops(Has(VIDEO_CAPTURE_FILTER), kVideoStopRequestCookies.stop, Has(AUDIO_CAPTURE_FILTER),
+                                kAudioStopRequestCookies.stop))) {
     NKDbgPrintfW(u"Vantrel: Failed to process events.");
     return hr;
   }

@@ -9,9 +9,15 @@
 
 namespace ombrix::app {
 
-// Stop cookies of the capture streams, returned by their stream-control-stopped events.
-constexpr WORD VIDEO_STOP_COOKIE = 6;
-constexpr WORD AUDIO_STOP_COOKIE = 8;
+// The cookies of the recording commands' requests that stop the capture streams: the stop cookie
+// comes back in the stream's stream-control-stopped event. The framework opens the streams for a
+// recording with cookies of its own (1 to 4), so its events are never taken for these.
+struct StopRequestCookies {
+  WORD start;
+  WORD stop;
+};
+constexpr StopRequestCookies kVideoStopRequestCookies{5, 6};
+constexpr StopRequestCookies kAudioStopRequestCookies{7, 8};
 
 // Freezes the preview, stops the video and audio capture streams at the current position, waits
 // for their stops and lets the preview flow again. S_OK also when the graph or its builder is

@@ -1,8 +1,8 @@
 #include "capture/camera_device_list.h"
 
-#include "capture/scoped_registry_key.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/sample_camera_key.h"
+#include "platform/registry/scoped_registry_key.h"
 #include "platform/win/format.h"
 
 namespace {

@@ -115,7 +115,7 @@ class CCaptureFramework {
   HRESULT GetPropertyValue(CameraPropertySet set, LONG property, LONG* value, LONG* flags);
   HRESULT SetPropertyValue(CameraPropertySet set, LONG property, LONG value, LONG flags);
 
-  // Media events (framework/media_event_reports.cpp, framework/buffering_callback.cpp).
+  // Media events (framework/media_event_reports.cpp, framework/buffering_statistics.cpp).
   // Writes one line that names the event and shows its parameters.
   void DescribeMediaEvent(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2) const;
   // Explains a confirmation (0x1B, 0x1A or 0x101) that did not arrive and lists the recorded
@@ -207,13 +207,21 @@ class CCaptureFramework {
   void ResetInterfaceHolders();
   // The owner, video rectangle, sizes and component bits that each Init sets.
   void ResetGraphSettings();
-  void ResetBufferingStats();
   void FreeSavedFormats();
   // Assembly and rendering steps (filter_assembly.cpp, graph_rendering.cpp).
   HRESULT CreateRendererFilters();
   HRESULT CreateColorConverter();
   HRESULT CreateEncoderHosts();
-  HRESULT QueryRendererInterfaces();
+  // The failure lines of the renderer's interface queries: the renderer created here and the one
+  // intelligent connect added each have their own.
+  struct RendererQueryLines {
+    const WCHAR* videoWindow;
+    const WCHAR* rendererMode;
+    const WCHAR* basicVideo;
+  };
+  // Queries m_pVideoRenderer for its video window, renderer mode and basic video, in that order;
+  // the first failure is written with its line and returned.
+  HRESULT QueryRendererInterfaces(const RendererQueryLines& lines);
   HRESULT QueryVideoCaptureInterfaces();
   HRESULT LoadCaptureFilters();
   HRESULT InitEncoderHosts();
@@ -239,7 +247,10 @@ class CCaptureFramework {
   // Stills and recordings (still_capture.cpp, video_capture.cpp).
   HRESULT StillWriteResult();
   void RestartGraph();
-  // A sticky buffering failure's code, or hr; takes m_csBufferingStats.
+  // The buffering statistics (buffering_statistics.cpp); each takes m_csBufferingStats.
+  // Zeroes the six statistics.
+  void ResetBufferingStats();
+  // A sticky buffering failure's code, or hr.
   HRESULT BufferingFailureOr(HRESULT hr);
   // Diagnostics steps (diagnostics.cpp, diagnostic_switches.cpp).
   HRESULT EnsureGrabberClass();

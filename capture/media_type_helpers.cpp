@@ -48,3 +48,8 @@ AM_MEDIA_TYPE* CreateMediaType(const AM_MEDIA_TYPE* source) {
   }
   return mt;
 }
+
+const VIDEOINFOHEADER* VideoHeaderOf(const AM_MEDIA_TYPE* mt) {
+  if (!mt || !mt->pbFormat || mt->cbFormat < sizeof(VIDEOINFOHEADER)) return nullptr;
+  return reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
+}

@@ -1,5 +1,6 @@
 // Media-type helpers: copy, free, delete and create AM_MEDIA_TYPE records whose format blocks
-// live on the task allocator, and MediaTypePtr, the owning holder of a created record.
+// live on the task allocator, read a record's video header, and MediaTypePtr, the owning holder
+// of a created record.
 //
 // Stateless; any thread, one record per thread at a time.
 #pragma once
@@ -18,6 +19,8 @@ void FreeMediaType(AM_MEDIA_TYPE& mt);
 void DeleteMediaType(AM_MEDIA_TYPE* mt);
 // A new record on the task allocator holding a copy of *source; null when out of memory.
 AM_MEDIA_TYPE* CreateMediaType(const AM_MEDIA_TYPE* source);
+// The video header of a format (inside mt's block), or null when the format carries none.
+const VIDEOINFOHEADER* VideoHeaderOf(const AM_MEDIA_TYPE* mt);
 
 struct MediaTypeDeleter {
   void operator()(AM_MEDIA_TYPE* mt) const { DeleteMediaType(mt); }

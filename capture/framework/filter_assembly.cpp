@@ -7,7 +7,7 @@
 #include "media/base/builder_filters.h"
 #include "media/base/property_set.h"
 #include "platform/com/bstr.h"
-#include "platform/com/variant.h"
+#include "platform/com/scoped_variant.h"
 #include "platform/kernel/trust.h"
 
 using ombrix::capture::CreateObject;
@@ -21,19 +21,6 @@ using FilterField = ComPtr<IBaseFilter> CCaptureFramework::*;
 
 // The name the selected camera reaches the capture filter under, through the property bag.
 constexpr WCHAR kCameraNameProperty[] = u"VCapName";
-
-// A VARIANT cleared on every way out.
-class ScopedVariant {
- public:
-  ScopedVariant() { VariantInit(&value_); }
-  ~ScopedVariant() { VariantClear(&value_); }
-  ScopedVariant(const ScopedVariant&) = delete;
-  ScopedVariant& operator=(const ScopedVariant&) = delete;
-  VARIANT* Get() { return &value_; }
-
- private:
-  VARIANT value_;
-};
 
 }  // namespace
 
@@ -121,7 +108,15 @@ HRESULT CCaptureFramework::AddInterfaces() {
                       u"CCaptureFramework: Querying for the IMediaEvent failed");
   if (FAILED(hr)) return hr;
 
-  if (m_pVideoRenderer && FAILED(hr = QueryRendererInterfaces())) return hr;
+  if (m_pVideoRenderer) {
+    static constexpr RendererQueryLines kCreatedRendererLines = {
+        u"CCaptureFramework: Retrieving the IVideoWindow failed.",
+        u"CCaptureFramework: Unable to retrieve the video renderer mode.",
+        u"CCaptureFramework: Unable to retrieve the video renderer BasicVideo interface.",
+    };
+    if (FAILED(hr = QueryRendererInterfaces(kCreatedRendererLines))) return hr;
+    m_pBasicVideo->SetDestinationPosition(0, 0, 160, 120);  // the result does not matter
+  }
   if (m_pStillSink) {
     hr = ReportIfFailed(QueryObject(m_pStillSink, IID_IFileSinkFilter2, m_pStillFileSink),
                         u"CCaptureFramework: Retrieving the still file sink failed.");
@@ -148,18 +143,13 @@ HRESULT CCaptureFramework::AddInterfaces() {
   return hr;
 }
 
-HRESULT CCaptureFramework::QueryRendererInterfaces() {
-  HRESULT hr = ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IVideoWindow, m_pVideoWindow),
-                              u"CCaptureFramework: Retrieving the IVideoWindow failed.");
+HRESULT CCaptureFramework::QueryRendererInterfaces(const RendererQueryLines& lines) {
+  HRESULT hr = ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IVideoWindow, m_pVideoWindow), lines.videoWindow);
   if (FAILED(hr)) return hr;
   hr = ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IAMVideoRendererMode, m_pVideoRendererMode),
-                      u"CCaptureFramework: Unable to retrieve the video renderer mode.");
+                      lines.rendererMode);
   if (FAILED(hr)) return hr;
-  hr = ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IBasicVideo, m_pBasicVideo),
-                      u"CCaptureFramework: Unable to retrieve the video renderer BasicVideo interface.");
-  if (FAILED(hr)) return hr;
-  m_pBasicVideo->SetDestinationPosition(0, 0, 160, 120);  // the result does not matter
-  return hr;
+  return ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IBasicVideo, m_pBasicVideo), lines.basicVideo);
 }
 
 // A camera whose capture filter lacks any of these cannot be used.

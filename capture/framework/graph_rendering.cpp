@@ -2,16 +2,15 @@
 // its streams, places the video window and starts the media event recorder.
 #include "capture/capture_framework.h"
 #include "capture/framework/framework_steps.h"
-#include "capture/scoped_registry_key.h"
 #include "media/base/event_codes.h"
 #include "media/base/sinks.h"
 #include "platform/com/apartment.h"
 #include "platform/kernel/debug_output.h"
+#include "platform/registry/scoped_registry_key.h"
 #include "platform/win/wstring.h"
 
 using ombrix::capture::DebugLine;
 using ombrix::capture::ObtainedResult;
-using ombrix::capture::QueryObject;
 using ombrix::capture::ReportIfFailed;
 
 namespace {
@@ -134,18 +133,16 @@ HRESULT CCaptureFramework::RenderPreview() {
 }
 
 HRESULT CCaptureFramework::FindIntelliConnectRenderer() {
+  static constexpr RendererQueryLines kAddedRendererLines = {
+      u"CCaptureFramework: Retrieving the IVideoWindow from the filter graph failed.",
+      u"CCaptureFramework: Retrieving the IAMVideoRendererMode from the filter graph failed.",
+      u"CCaptureFramework: Retrieving the IBasicVideo from the filter graph failed.",
+  };
   HRESULT hr = m_pGraphBuilder->FindFilterByName(u"Video Renderer", m_pVideoRenderer.Put());
   hr = ReportIfFailed(ObtainedResult(hr, m_pVideoRenderer.Get()),
                       u"CCaptureFramework: intelligent connect must have failed - the video renderer is missing.");
   if (FAILED(hr)) return hr;
-  hr = ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IVideoWindow, m_pVideoWindow),
-                      u"CCaptureFramework: Retrieving the IVideoWindow from the filter graph failed.");
-  if (FAILED(hr)) return hr;
-  hr = ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IAMVideoRendererMode, m_pVideoRendererMode),
-                      u"CCaptureFramework: Retrieving the IAMVideoRendererMode from the filter graph failed.");
-  if (FAILED(hr)) return hr;
-  return ReportIfFailed(QueryObject(m_pVideoRenderer, IID_IBasicVideo, m_pBasicVideo),
-                        u"CCaptureFramework: Retrieving the IBasicVideo from the filter graph failed.");
+  return QueryRendererInterfaces(kAddedRendererLines);
 }
 
 HRESULT CCaptureFramework::RenderCaptureToMux() {

@@ -5,7 +5,20 @@
 #include <span>
 
 namespace {
+
 constexpr LONG kStateWaitMs = 10000;
+
+enum class ReadFailure { Written, Silent };
+
+// The graph's state into *state, waiting up to kStateWaitMs for a transition under way; GetState's
+// result. A failure is written unless it is to pass silently.
+HRESULT ReadGraphState(IMediaControl& control, OAFilterState* state, ReadFailure failure) {
+  const HRESULT hr = control.GetState(kStateWaitMs, state);
+  if (FAILED(hr) && failure == ReadFailure::Written)
+    DebugMessage(u"CCaptureFramework: Retrieving the graph state failed.");
+  return hr;
+}
+
 }  // namespace
 
 HRESULT CCaptureFramework::RunGraph() {
@@ -14,21 +27,14 @@ HRESULT CCaptureFramework::RunGraph() {
     return E_FAIL;
   }
   OAFilterState before = State_Stopped;
-  HRESULT hr = m_pMediaControl->GetState(kStateWaitMs, &before);
-  if (FAILED(hr)) {
-    DebugMessage(u"CCaptureFramework: Retrieving the graph state failed.");
-    return hr;
-  }
+  HRESULT hr = ReadGraphState(*m_pMediaControl, &before, ReadFailure::Written);
+  if (FAILED(hr)) return hr;
   if (before != State_Running && FAILED(hr = m_pMediaControl->Run())) {
     DebugMessage(u"CCaptureFramework: Starting the graph failed.");
     return hr;
   }
   OAFilterState after = State_Stopped;
-  hr = m_pMediaControl->GetState(kStateWaitMs, &after);
-  if (FAILED(hr)) {
-    DebugMessage(u"CCaptureFramework: Retrieving the graph state failed.");
-    return hr;
-  }
+  if (FAILED(hr = ReadGraphState(*m_pMediaControl, &after, ReadFailure::Written))) return hr;
   if (after != State_Running) {
     DebugMessage(u"CCaptureFramework: Failed to change the filter state.");
     return hr;
@@ -53,11 +59,7 @@ HRESULT CCaptureFramework::PauseGraph() {
     return hr;
   }
   OAFilterState state = State_Stopped;
-  hr = m_pMediaControl->GetState(kStateWaitMs, &state);
-  if (FAILED(hr)) {
-    DebugMessage(u"CCaptureFramework: Retrieving the graph state failed.");
-    return hr;
-  }
+  if (FAILED(hr = ReadGraphState(*m_pMediaControl, &state, ReadFailure::Written))) return hr;
   if (state != State_Paused) DebugMessage(u"CCaptureFramework: Failed to change the filter state.");
   return hr;
 }
@@ -77,11 +79,8 @@ HRESULT CCaptureFramework::StopGraph() {
     return hr;
   }
   OAFilterState state = State_Stopped;
-  hr = m_pMediaControl->GetState(kStateWaitMs, &state);
-  if (FAILED(hr) && report) {
-    DebugMessage(u"CCaptureFramework: Retrieving the graph state failed.");
-    return hr;
-  }
+  hr = ReadGraphState(*m_pMediaControl, &state, report ? ReadFailure::Written : ReadFailure::Silent);
+  if (FAILED(hr) && report) return hr;
   if (report && state != State_Stopped) {
     DebugMessage(u"CCaptureFramework: Failed to change the filter state.");
     return hr;

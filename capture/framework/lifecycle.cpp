@@ -104,16 +104,6 @@ void CCaptureFramework::ResetGraphSettings() {
   m_dwSimultaneousControl = 0;
 }
 
-void CCaptureFramework::ResetBufferingStats() {
-  ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
-  m_nVideoSamplesProcessed = 0;
-  m_nAudioSamplesProcessed = 0;
-  m_bFileWriteError = FALSE;
-  m_nVideoFramesDropped = 0;
-  m_nAudioFramesDropped = 0;
-  m_bDownstreamError = FALSE;
-}
-
 void CCaptureFramework::FreeSavedFormats() {
   m_pPreviewFormat.reset();
   m_pStillFormat.reset();

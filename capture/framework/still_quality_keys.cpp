@@ -3,10 +3,10 @@
 
 #include "capture/capture_framework.h"
 #include "capture/debug_message.h"
-#include "capture/scoped_registry_key.h"
 #include "platform/com/guid_string.h"
 #include "platform/kernel/last_error.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/scoped_registry_key.h"
 #include "platform/win/format.h"
 #include "platform/win/wstring.h"
 

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "capture/capture_framework.h"
-#include "capture/capture_results.h"
 #include "capture/framework/framework_steps.h"
 #include "media/base/event_codes.h"
 
@@ -13,10 +12,16 @@ using ombrix::capture::DebugLine;
 namespace {
 
 constexpr DWORD kStreamStartedWaitMs = 10000;
-constexpr WORD kVideoStartCookie = 1;
-constexpr WORD kVideoStopCookie = 2;
-constexpr WORD kAudioStartCookie = 3;
-constexpr WORD kAudioStopCookie = 4;
+
+// The cookies of the framework's requests that open the capture streams for a recording: the
+// start cookie comes back in the stream's started event. The recording commands stop the streams
+// with cookies of their own (5 to 8, app/capture_streams.h).
+struct OpeningCookies {
+  WORD start;
+  WORD stop;
+};
+constexpr OpeningCookies kVideoOpeningCookies{1, 2};
+constexpr OpeningCookies kAudioOpeningCookies{3, 4};
 
 // A started event from the stream opened with that start cookie.
 constexpr EventMatchRule StartedWith(WORD cookie) {
@@ -28,8 +33,7 @@ constexpr EventMatchRule StartedWith(WORD cookie) {
 struct StreamOpening {
   const GUID* type;
   IBaseFilter* filter;
-  WORD startCookie;
-  WORD stopCookie;
+  OpeningCookies cookies;
   const WCHAR* failure;
 };
 
@@ -46,18 +50,19 @@ constexpr const WCHAR* kAudioFailure = u"CCaptureFramework: Failed to start the 
 
 // None when there is no capture filter at all.
 std::optional<CapturePlan> ChoosePlan(IBaseFilter* video, IBaseFilter* audio, bool simultaneous) {
-  const StreamOpening videoOpening{&MEDIATYPE_Video, video, kVideoStartCookie, kVideoStopCookie, kVideoFailure};
-  const StreamOpening audioOpening{&MEDIATYPE_Audio, audio, kAudioStartCookie, kAudioStopCookie, kAudioFailure};
+  const StreamOpening videoOpening{&MEDIATYPE_Video, video, kVideoOpeningCookies, kVideoFailure};
+  const StreamOpening audioOpening{&MEDIATYPE_Audio, audio, kAudioOpeningCookies, kAudioFailure};
+  const EventMatchRule videoStarted = StartedWith(kVideoOpeningCookies.start);
+  const EventMatchRule audioStarted = StartedWith(kAudioOpeningCookies.start);
   if (video && audio && simultaneous) {
     // One request for both streams: each of them sends its own started event with the one cookie.
-    const StreamOpening all{nullptr, nullptr, kVideoStartCookie, kVideoStopCookie,
+    const StreamOpening all{nullptr, nullptr, kVideoOpeningCookies,
                             u"CCaptureFramework: Failed to start stream capture."};
-    return CapturePlan{{all}, 1, {StartedWith(kVideoStartCookie), StartedWith(kVideoStartCookie)}, 2};
+    return CapturePlan{{all}, 1, {videoStarted, videoStarted}, 2};
   }
-  if (video && audio)
-    return CapturePlan{{audioOpening, videoOpening}, 2, {StartedWith(kVideoStartCookie), StartedWith(kAudioStartCookie)}, 2};
-  if (video) return CapturePlan{{videoOpening}, 1, {StartedWith(kVideoStartCookie)}, 1};
-  if (audio) return CapturePlan{{audioOpening}, 1, {StartedWith(kAudioStartCookie)}, 1};
+  if (video && audio) return CapturePlan{{audioOpening, videoOpening}, 2, {videoStarted, audioStarted}, 2};
+  if (video) return CapturePlan{{videoOpening}, 1, {videoStarted}, 1};
+  if (audio) return CapturePlan{{audioOpening}, 1, {audioStarted}, 1};
   return std::nullopt;
 }
 
@@ -82,7 +87,7 @@ HRESULT CCaptureFramework::StartVideoCapture() {
   REFERENCE_TIME stop = MAXLONGLONG;  // until the recording commands stop it
   for (const StreamOpening& opening : std::span(plan->openings, plan->openingCount)) {
     const HRESULT hr = m_pCaptureGraphBuilder->ControlStream(&PIN_CATEGORY_CAPTURE, opening.type, opening.filter,
-                                                             &start, &stop, opening.startCookie, opening.stopCookie);
+                                                             &start, &stop, opening.cookies.start, opening.cookies.stop);
     if (FAILED(hr)) {
       DebugLine(opening.failure);
       RestartGraph();
@@ -105,15 +110,6 @@ HRESULT CCaptureFramework::StartVideoCapture() {
 void CCaptureFramework::RestartGraph() {
   StopGraph();
   RunGraph();
-}
-
-// The statistics count from the last StopGraph; the graph records on in every case.
-HRESULT CCaptureFramework::BufferingFailureOr(HRESULT hr) {
-  ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
-  if (m_bFileWriteError) return CAPTURE_E_FILE_WRITE;
-  if (m_bDownstreamError) return CAPTURE_E_DOWNSTREAM;
-  if (m_nVideoFramesDropped > 0 || m_nAudioFramesDropped > 0) return CAPTURE_E_FRAMES_DROPPED;
-  return hr;
 }
 
 // No verifier module is installed, so the recorded file itself is not checked.

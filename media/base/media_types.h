@@ -73,7 +73,7 @@ struct VIDEOINFOHEADER {
 };
 static_assert(sizeof(VIDEOINFOHEADER) == 88);
 
-// What GetStreamCaps writes into its caller's 128-byte capability buffer for a video pin.
+// What GetStreamCaps writes into its caller's capability buffer for a video pin.
 struct VIDEO_STREAM_CONFIG_CAPS {
   GUID guid;
   ULONG VideoStandard;
@@ -113,6 +113,11 @@ struct AUDIO_STREAM_CONFIG_CAPS {
   ULONG SampleFrequencyGranularity;
 };
 static_assert(sizeof(AUDIO_STREAM_CONFIG_CAPS) == 52);
+
+// The capability buffer a caller hands GetStreamCaps: either caps structure fits.
+inline constexpr size_t STREAM_CONFIG_CAPS_BYTES = 128;
+static_assert(sizeof(VIDEO_STREAM_CONFIG_CAPS) <= STREAM_CONFIG_CAPS_BYTES &&
+              sizeof(AUDIO_STREAM_CONFIG_CAPS) <= STREAM_CONFIG_CAPS_BYTES);
 
 // Major types.
 inline constexpr GUID MEDIATYPE_Video = MakeGuid("{73646976-0000-0010-8000-00AA00389B71}");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "media/base/clock.h"
 #include "platform/kernel/event.h"
 
 namespace ombrix::media {
@@ -11,7 +12,7 @@ namespace {
 
 // The worker looks at the clock at least this often, so a far-off time never turns into a
 // duration the standard clocks cannot hold.
-constexpr REFERENCE_TIME kLongestSleep = 10 * 10'000'000LL;  // 10 s in 100-ns units
+constexpr REFERENCE_TIME kLongestSleep = 10 * UNITS_PER_SECOND;
 
 std::chrono::microseconds ToSleep(REFERENCE_TIME units) {
   return std::chrono::microseconds(std::clamp<REFERENCE_TIME>(units, 0, kLongestSleep) / 10 + 1);

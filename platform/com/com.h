@@ -13,6 +13,7 @@
 #include "platform/com/guid_string.h"
 #include "platform/com/persist.h"
 #include "platform/com/property_bag_interface.h"
+#include "platform/com/scoped_variant.h"
 #include "platform/com/task_allocator.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"

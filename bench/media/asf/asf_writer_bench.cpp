@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "media/base/clock.h"
 #include "media/filters/asf_mux/writer/asf_writer.h"
 #include "tests/media/filters/asf_mux/support/test_media.h"
 
@@ -41,7 +42,7 @@ const std::vector<AudioChunk>& Audio() {
   static const std::vector<AudioChunk> chunks = [] {
     std::vector<AudioChunk> made;
     for (size_t at = 0; at + 2048 <= 44100u * kFrames / kFps; at += 2048)
-      made.push_back({static_cast<REFERENCE_TIME>(at) * 10'000'000 / 44100, testing::PcmTone(at, 2048)});
+      made.push_back({static_cast<REFERENCE_TIME>(at) * UNITS_PER_SECOND / 44100, testing::PcmTone(at, 2048)});
     return made;
   }();
   return chunks;

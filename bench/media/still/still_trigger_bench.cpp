@@ -48,7 +48,7 @@ bool ChooseStillSize(IPin* stillPin, int width, int height) {
   int size = 0;
   if (!config || FAILED(config->GetNumberOfCapabilities(&count, &size))) return false;
   for (int i = 0; i < count; ++i) {
-    BYTE caps[128];
+    BYTE caps[STREAM_CONFIG_CAPS_BYTES];
     AM_MEDIA_TYPE* mt = nullptr;
     if (config->GetStreamCaps(i, &mt, caps) != S_OK) continue;
     MediaTypeRecord owned(mt);

@@ -33,11 +33,7 @@ HRESULT AudioCapturePin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
 }
 
 HRESULT AudioCapturePin::GetMediaType(int index, MediaType* out) {
-  MediaType chosen = PreferredType();
-  if (chosen.IsSet()) return index == 0 ? out->Set(chosen.Get()) : S_FALSE;
-  const auto capabilities = PcmCapabilities();
-  if (index < 0 || static_cast<size_t>(index) >= capabilities.size()) return S_FALSE;
-  return MediaTypeOf(capabilities[index], out);
+  return OfferedMediaType(PreferredType(), PcmCapabilities(), index, out, MediaTypeOf);
 }
 
 HRESULT AudioCapturePin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
@@ -57,36 +53,19 @@ PcmFormat AudioCapturePin::CurrentFormat() const {
   return PcmCapabilities().front();
 }
 
-HRESULT AudioCapturePin::SetFormat(AM_MEDIA_TYPE* mt) {
-  if (!mt) {
-    ClearPreferredType();
-    return S_OK;
-  }
-  const std::optional<PcmFormat> format = MatchPcmFormat(*mt);
-  if (!format) return VFW_E_INVALIDMEDIATYPE;
-  // Keep the capability's own type, not the caller's bytes (a wrong block align or byte rate).
-  MediaType canonical;
-  HRESULT hr = MediaTypeOf(*format, &canonical);
-  if (FAILED(hr)) return hr;
-  const MediaType connection = ConnectionType();
-  if (connection.IsSet() && !IsSameMediaType(connection.Get(), canonical.Get())) return VFW_E_ALREADY_CONNECTED;
-  return SetPreferredType(canonical.Get());
-}
+// The capability's own type is kept, not the caller's bytes (a wrong block align or byte rate).
+HRESULT AudioCapturePin::SetFormat(AM_MEDIA_TYPE* mt) { return ChooseStreamFormat(*this, mt, MatchPcmFormat, MediaTypeOf); }
 
 HRESULT AudioCapturePin::GetFormat(AM_MEDIA_TYPE** mt) {
   if (!mt) return E_POINTER;
   MediaType current;
   HRESULT hr = MediaTypeOf(CurrentFormat(), &current);
   if (FAILED(hr)) return hr;
-  *mt = current.CreateCopy();
-  return *mt ? S_OK : E_OUTOFMEMORY;
+  return HandOutFormat(current, mt);
 }
 
 HRESULT AudioCapturePin::GetNumberOfCapabilities(int* count, int* capsSize) {
-  if (!count || !capsSize) return E_POINTER;
-  *count = static_cast<int>(PcmCapabilities().size());
-  *capsSize = sizeof(AUDIO_STREAM_CONFIG_CAPS);
-  return S_OK;
+  return CountStreamCaps<AUDIO_STREAM_CONFIG_CAPS>(PcmCapabilities(), count, capsSize);
 }
 
 HRESULT AudioCapturePin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {

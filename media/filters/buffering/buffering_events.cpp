@@ -1,5 +1,7 @@
 #include "media/filters/buffering/buffering_events.h"
 
+#include "media/base/clock.h"
+
 namespace ombrix::media {
 namespace {
 
@@ -23,7 +25,7 @@ BufferedStream BufferedStreamOf(const AM_MEDIA_TYPE& mt) {
 }
 
 BufferingEvent SampleProcessed(BufferedStream stream, REFERENCE_TIME start) {
-  return {EC_BUFFERING_SAMPLE_PROCESSED, ParamsOf(stream).processed, static_cast<LONG_PTR>(start / 10'000)};
+  return {EC_BUFFERING_SAMPLE_PROCESSED, ParamsOf(stream).processed, static_cast<LONG_PTR>(start / UNITS_PER_MILLISECOND)};
 }
 
 BufferingEvent BufferFull(BufferedStream stream, DropReason reason) {

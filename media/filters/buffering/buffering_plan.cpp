@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
+#include "media/base/clock.h"
+
 namespace ombrix::media {
 namespace {
 
 constexpr std::size_t kDefaultVideoRate = 30;
 constexpr std::size_t kDefaultAudioRate = 10;
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 
 // Samples per second: video rounded to the nearest frame, audio rounded up.
 std::size_t SampleRateOf(const AM_MEDIA_TYPE& mt, std::size_t sampleBytes) {
   if (mt.formattype == FORMAT_VideoInfo && mt.pbFormat && mt.cbFormat >= sizeof(VIDEOINFOHEADER)) {
     const REFERENCE_TIME interval = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->AvgTimePerFrame;
-    if (interval > 0) return static_cast<std::size_t>((kUnitsPerSecond + interval / 2) / interval);
+    if (interval > 0) return static_cast<std::size_t>((UNITS_PER_SECOND + interval / 2) / interval);
     return kDefaultVideoRate;
   }
   if (mt.formattype == FORMAT_WaveFormatEx && mt.pbFormat && mt.cbFormat >= sizeof(WAVEFORMATEX)) {

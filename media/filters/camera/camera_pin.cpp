@@ -58,11 +58,7 @@ HRESULT CameraPin::CheckMediaType(const AM_MEDIA_TYPE& mt) {
 }
 
 HRESULT CameraPin::GetMediaType(int index, MediaType* out) {
-  MediaType chosen = ChosenType();
-  if (chosen.IsSet()) return index == 0 ? out->Set(chosen.Get()) : S_FALSE;
-  const auto capabilities = Capabilities(List());
-  if (index < 0 || static_cast<size_t>(index) >= capabilities.size()) return S_FALSE;
-  return MediaTypeOf(capabilities[index], out);
+  return OfferedMediaType(ChosenType(), Capabilities(List()), index, out, MediaTypeOf);
 }
 
 HRESULT CameraPin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
@@ -88,20 +84,11 @@ MediaType CameraPin::ChosenType() const {
   return chosen;
 }
 
+// The capability's own type is kept, not the caller's bytes (an interval of 0, stray rectangles).
 HRESULT CameraPin::SetFormat(AM_MEDIA_TYPE* mt) {
-  if (!mt) {
-    ClearPreferredType();
-    return S_OK;
-  }
-  const std::optional<VideoCapability> format = MatchCapability(List(), *mt);
-  if (!format) return VFW_E_INVALIDMEDIATYPE;
-  // Keep the capability's own type, not the caller's bytes (an interval of 0, stray rectangles).
-  MediaType canonical;
-  HRESULT hr = MediaTypeOf(*format, &canonical);
-  if (FAILED(hr)) return hr;
-  const MediaType connection = ConnectionType();
-  if (connection.IsSet() && !IsSameMediaType(connection.Get(), canonical.Get())) return VFW_E_ALREADY_CONNECTED;
-  return SetPreferredType(canonical.Get());
+  const CapabilityList list = List();
+  return ChooseStreamFormat(
+      *this, mt, [list](const AM_MEDIA_TYPE& type) { return MatchCapability(list, type); }, MediaTypeOf);
 }
 
 HRESULT CameraPin::GetFormat(AM_MEDIA_TYPE** mt) {
@@ -112,15 +99,11 @@ HRESULT CameraPin::GetFormat(AM_MEDIA_TYPE** mt) {
     HRESULT hr = MediaTypeOf(Capabilities(List()).front(), &current);
     if (FAILED(hr)) return hr;
   }
-  *mt = current.CreateCopy();
-  return *mt ? S_OK : E_OUTOFMEMORY;
+  return HandOutFormat(current, mt);
 }
 
 HRESULT CameraPin::GetNumberOfCapabilities(int* count, int* capsSize) {
-  if (!count || !capsSize) return E_POINTER;
-  *count = static_cast<int>(Capabilities(List()).size());
-  *capsSize = sizeof(VIDEO_STREAM_CONFIG_CAPS);
-  return S_OK;
+  return CountStreamCaps<VIDEO_STREAM_CONFIG_CAPS>(Capabilities(List()), count, capsSize);
 }
 
 HRESULT CameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {

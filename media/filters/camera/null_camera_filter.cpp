@@ -7,21 +7,12 @@
 #include "media/filters/camera/driver/device_states.h"
 #include "media/filters/camera/null_camera_device.h"
 #include "platform/com/task_allocator.h"
-#include "platform/com/variant.h"
+#include "platform/com/scoped_variant.h"
 
 namespace ombrix::media::camera {
 namespace {
 
 constexpr HRESULT kNoSuchCamera = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-
-// Clears the VARIANT it holds on every way out.
-struct VariantHolder {
-  VariantHolder() { VariantInit(&value); }
-  ~VariantHolder() { VariantClear(&value); }
-  VariantHolder(const VariantHolder&) = delete;
-  VariantHolder& operator=(const VariantHolder&) = delete;
-  VARIANT value;
-};
 
 // Frame intervals of the capabilities of pin's list with the given size, fastest first.
 std::vector<LONGLONG> IntervalsOf(const CameraPin& pin, SIZE dimensions) {
@@ -55,12 +46,12 @@ HRESULT NullCameraFilter::Load(IPropertyBag* bag, IErrorLog* log) {
     std::lock_guard guard(bindLock_);
     if (frames_) return E_UNEXPECTED;
   }
-  VariantHolder name;
-  HRESULT hr = bag->Read(u"VCapName", &name.value, log);
+  ScopedVariant name;
+  HRESULT hr = bag->Read(u"VCapName", name.Get(), log);
   if (FAILED(hr)) return hr;
   // A bag may answer S_OK and leave the value as it was.
-  if (name.value.vt != VT_BSTR || !name.value.bstrVal) return kNoSuchCamera;
-  const std::u16string_view deviceName(name.value.bstrVal);
+  if (V_VT(name.Get()) != VT_BSTR || !V_BSTR(name.Get())) return kNoSuchCamera;
+  const std::u16string_view deviceName(V_BSTR(name.Get()));
   const std::optional<int> index = NullCameraIndexOf(deviceName);
   if (!index) return kNoSuchCamera;
 

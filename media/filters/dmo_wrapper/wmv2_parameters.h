@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "media/base/clock.h"
 #include "platform/win/types.h"
 
 namespace ombrix::media {
@@ -22,7 +23,7 @@ struct Wmv2Format {
 // Beyond this the bit-rate arithmetic would no longer be meaningful; no camera comes near it.
 constexpr int kMaxWmv2Dimension = 8192;
 // A frame interval longer than this (0.1 fps) is taken as a mistake rather than a camera.
-constexpr REFERENCE_TIME kMaxWmv2FrameInterval = 10 * 10'000'000LL;
+constexpr REFERENCE_TIME kMaxWmv2FrameInterval = 10 * UNITS_PER_SECOND;
 
 constexpr std::int64_t kReferenceBitRate = 2'000'000;      // bits per second at 640x480
 constexpr std::int64_t kReferencePixels = 640 * 480;

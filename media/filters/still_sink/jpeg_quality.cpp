@@ -5,26 +5,10 @@
 #include <string>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/scoped_registry_key.h"
 
 namespace ombrix::media::still {
 namespace {
-
-// Closes the key it holds when it goes.
-class OpenKey {
- public:
-  explicit OpenKey(const std::u16string& path) {
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key_) != ERROR_SUCCESS) key_ = nullptr;
-  }
-  ~OpenKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-  HKEY Get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 std::u16string QualityKeyPath(DWORD level) {
   std::u16string path = u"SOFTWARE\\Platform\\Media\\ImageSink\\Quality\\";
@@ -37,8 +21,9 @@ std::u16string QualityKeyPath(DWORD level) {
 
 int ReadJpegQuality(DWORD level) {
   if (level >= kJpegQualityLevels) return kFallbackJpegQuality;
-  OpenKey key(QualityKeyPath(level));
-  if (!key.Get()) return kFallbackJpegQuality;
+  ScopedRegistryKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, QualityKeyPath(level).c_str(), 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS)
+    return kFallbackJpegQuality;
   BYTE data[4];
   DWORD type = REG_NONE;
   DWORD size = sizeof(data);

@@ -1,6 +1,8 @@
 // The renderer's IVideoWindow, IBasicVideo, IQualProp and IAMVideoRendererMode.
 #include "media/filters/video_renderer/video_renderer_filter.h"
 
+#include "media/base/clock.h"
+
 namespace ombrix::media {
 namespace {
 
@@ -90,7 +92,7 @@ HRESULT VideoRendererFilter::get_AvgTimePerFrame(REFTIME* seconds) {
   if (!seconds) return E_POINTER;
   std::lock_guard lock(geometryMutex_);
   if (!source_) return VFW_E_NOT_CONNECTED;
-  *seconds = static_cast<REFTIME>(source_->frameInterval) / 10000000.0;
+  *seconds = static_cast<REFTIME>(source_->frameInterval) / UNITS_PER_SECOND;
   return S_OK;
 }
 

@@ -44,7 +44,7 @@ class StreamFormatsTest : public ::testing::Test {
 TEST_F(StreamFormatsTest, AnInvalidStreamIsRejectedByEveryOperation) {
   int count = 0, size = 0;
   AM_MEDIA_TYPE* mt = nullptr;
-  BYTE caps[128];
+  BYTE caps[STREAM_CONFIG_CAPS_BYTES];
   const MediaTypePtr format = MakeVideoType(320, 240, 666667);
   EXPECT_EQ(framework.GetNumberOfCapabilities(4, &count, &size), E_FAIL);
   EXPECT_EQ(framework.GetStreamCaps(4, 0, &mt, caps), E_FAIL);
@@ -57,7 +57,7 @@ TEST_F(StreamFormatsTest, AnInvalidStreamIsRejectedByEveryOperation) {
 TEST_F(StreamFormatsTest, APinWithoutConfigurationAnswersNoInterfaceSilently) {
   int count = 0, size = 0;
   AM_MEDIA_TYPE* mt = nullptr;
-  BYTE caps[128];
+  BYTE caps[STREAM_CONFIG_CAPS_BYTES];
   EXPECT_EQ(framework.GetNumberOfCapabilities(STREAM_AUDIO, &count, &size), VFW_E_NO_INTERFACE);
   EXPECT_EQ(framework.GetStreamCaps(STREAM_AUDIO, 0, &mt, caps), VFW_E_NO_INTERFACE);
   EXPECT_EQ(framework.GetFormat(STREAM_AUDIO, &mt), VFW_E_NO_INTERFACE);
@@ -87,7 +87,7 @@ TEST_P(EachStream, WritesItsOwnLinesAndReturnsThePinsResult) {
   Configure(s.stream, E_UNEXPECTED);
   int count = 0, size = 0;
   AM_MEDIA_TYPE* mt = nullptr;
-  BYTE caps[128];
+  BYTE caps[STREAM_CONFIG_CAPS_BYTES];
   EXPECT_EQ(framework.GetNumberOfCapabilities(s.stream, &count, &size), E_UNEXPECTED);
   EXPECT_EQ(framework.GetStreamCaps(s.stream, 0, &mt, caps), E_UNEXPECTED);
   EXPECT_EQ(framework.GetFormat(s.stream, &mt), E_UNEXPECTED);

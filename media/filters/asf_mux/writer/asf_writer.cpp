@@ -5,13 +5,13 @@
 #include <limits>
 #include <random>
 
+#include "media/base/clock.h"
+
 namespace ombrix::media::asf {
 namespace {
 
 constexpr size_t kMaxStreams = 127;
 constexpr std::uint64_t kUnixEpochIn1601Units = 116444736000000000ULL;
-constexpr REFERENCE_TIME kUnitsPerMs = 10'000;
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 
 GUID RandomFileId() {
   std::random_device seed;
@@ -28,7 +28,7 @@ GUID RandomFileId() {
 std::uint64_t CreationTimeNow() {
   auto since = std::chrono::system_clock::now().time_since_epoch();
   return kUnixEpochIn1601Units + static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count()) *
-                                     static_cast<std::uint64_t>(kUnitsPerSecond);
+                                     static_cast<std::uint64_t>(UNITS_PER_SECOND);
 }
 
 bool FormatFits(const StreamDescription& stream) {
@@ -93,7 +93,7 @@ void AsfWriter::OnPacket(std::span<const std::uint8_t> packet) {
 
 std::uint32_t AsfWriter::FileTimeMs(REFERENCE_TIME fileTime) const {
   const REFERENCE_TIME limit = std::numeric_limits<std::uint32_t>::max() - file_.prerollMs;
-  return static_cast<std::uint32_t>(std::min(fileTime / kUnitsPerMs, limit)) + file_.prerollMs;
+  return static_cast<std::uint32_t>(std::min(fileTime / UNITS_PER_MILLISECOND, limit)) + file_.prerollMs;
 }
 
 void AsfWriter::Packetise(const QueuedObject& object) {
@@ -106,7 +106,7 @@ void AsfWriter::Packetise(const QueuedObject& object) {
   const ObjectPlacement placement = packetizer_.Add(media);
   mediaEnd_ = std::max(mediaEnd_, time + MediaObjectDuration(file_.streams[object.stream], object.data.size()));
   if (object.stream != videoStream_) return;
-  const REFERENCE_TIME fileTime = REFERENCE_TIME{presentationMs} * kUnitsPerMs;
+  const REFERENCE_TIME fileTime = REFERENCE_TIME{presentationMs} * UNITS_PER_MILLISECOND;
   if (object.keyFrame) index_.AddKeyFrame(fileTime, placement);
   lastVideoFileTime_ = fileTime;
 }
@@ -123,7 +123,7 @@ HRESULT AsfWriter::Write(size_t stream, REFERENCE_TIME time, bool keyFrame, std:
   if (failed() || finalised_) return S_FALSE;
   if (stream >= file_.streams.size() || data.empty() || data.size() > kMaxObjectSize) return E_INVALIDARG;
   // Clamped so that time differences in the interleaver and from the zero cannot overflow.
-  const REFERENCE_TIME limit = REFERENCE_TIME{std::numeric_limits<std::uint32_t>::max()} * kUnitsPerMs;
+  const REFERENCE_TIME limit = REFERENCE_TIME{std::numeric_limits<std::uint32_t>::max()} * UNITS_PER_MILLISECOND;
   interleaver_.Push({stream, std::clamp<REFERENCE_TIME>(time, -limit, limit), keyFrame, {data.begin(), data.end()}});
   DrainReady();
   return NewFailure();
@@ -149,7 +149,7 @@ HRESULT AsfWriter::WriteTrailer() {
   header_.dataPackets = packets;
   header_.fileSize = headerSize_ + kDataObjectHeaderSize + packets * file_.packetSize + index.size();
   header_.sendDuration = static_cast<std::uint64_t>(mediaEnd_);
-  header_.playDuration = static_cast<std::uint64_t>(mediaEnd_ + REFERENCE_TIME{file_.prerollMs} * kUnitsPerMs);
+  header_.playDuration = static_cast<std::uint64_t>(mediaEnd_ + REFERENCE_TIME{file_.prerollMs} * UNITS_PER_MILLISECOND);
   std::vector<std::uint8_t> header = BuildHeaderObject(file_, header_);
   if (header.size() != headerSize_) return E_UNEXPECTED;  // the data would move; leave the file as it is
   if (HRESULT hr = output_->WriteAt(0, header); FAILED(hr)) return hr;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "media/base/clock.h"
 #include "platform/win/types.h"
 
 namespace ombrix::media::asf {
@@ -26,7 +27,7 @@ struct QueuedObject {
 };
 
 struct InterleaveBounds {
-  REFERENCE_TIME window = 10'000'000;   // 100 ns of queued media, newest minus oldest
+  REFERENCE_TIME window = UNITS_PER_SECOND;  // of queued media, newest minus oldest
   size_t byteLimit = 16 * 1024 * 1024;  // queued payload bytes
 };
 

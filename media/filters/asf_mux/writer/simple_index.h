@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "media/base/clock.h"
 #include "media/filters/asf_mux/writer/packetizer.h"
 #include "platform/win/guid.h"
 
@@ -15,7 +16,7 @@ namespace ombrix::media::asf {
 
 class SimpleIndexBuilder {
  public:
-  static constexpr REFERENCE_TIME kDefaultInterval = 10'000'000;  // 1 s in 100 ns
+  static constexpr REFERENCE_TIME kDefaultInterval = UNITS_PER_SECOND;
 
   explicit SimpleIndexBuilder(REFERENCE_TIME interval = kDefaultInterval);
 

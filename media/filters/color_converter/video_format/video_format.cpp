@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "media/base/clock.h"
+
 namespace ombrix::media {
 namespace {
 
@@ -74,7 +76,7 @@ HRESULT MakeVideoMediaType(const PictureFormat& format, REFERENCE_TIME frameInte
   bitmap.biCompression = row->compression;
   bitmap.biSizeImage = static_cast<DWORD>(layout->bytes);
   if (frameInterval > 0) {
-    info.dwBitRate = static_cast<DWORD>(static_cast<long double>(layout->bytes) * 8 * 10000000 / frameInterval);
+    info.dwBitRate = static_cast<DWORD>(static_cast<long double>(layout->bytes) * 8 * UNITS_PER_SECOND / frameInterval);
   }
 
   AM_MEDIA_TYPE mt{};

@@ -27,7 +27,7 @@ ComPtr<Interface> Query(IUnknown* object, REFIID iid) {
 }
 
 MediaTypeRecord CapabilityType(IAMStreamConfig* config, int index, AUDIO_STREAM_CONFIG_CAPS* caps = nullptr) {
-  BYTE buffer[128] = {};
+  BYTE buffer[STREAM_CONFIG_CAPS_BYTES] = {};
   AM_MEDIA_TYPE* mt = nullptr;
   EXPECT_EQ(S_OK, config->GetStreamCaps(index, &mt, buffer));
   if (caps) std::memcpy(caps, buffer, sizeof(*caps));
@@ -108,7 +108,7 @@ TEST_F(AudioCaptureTest, OffersItsPcmCapabilitiesInOrderWithinA128ByteCapsBuffer
     EXPECT_EQ(expected[i].samplesPerSecond, filled.MaximumSampleFrequency) << i;
     EXPECT_EQ(expected[i].channels, filled.MaximumChannels) << i;
   }
-  BYTE caps[128];
+  BYTE caps[STREAM_CONFIG_CAPS_BYTES];
   AM_MEDIA_TYPE* past = reinterpret_cast<AM_MEDIA_TYPE*>(1);
   EXPECT_EQ(S_FALSE, config->GetStreamCaps(count, &past, caps));
   EXPECT_EQ(nullptr, past);

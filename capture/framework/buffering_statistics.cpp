@@ -1,9 +1,11 @@
-// CCaptureFramework: the buffering statistics that the media event recorder's worker thread keeps
-// up to date for every event of the graph.
+// CCaptureFramework: the buffering statistics, all under m_csBufferingStats: zeroed at each stop
+// and Cleanup, kept up to date by the media event recorder's worker thread for every event of the
+// graph, and read as the result of a recording's start.
 #include <optional>
 #include <string>
 
 #include "capture/capture_framework.h"
+#include "capture/capture_results.h"
 #include "capture/framework/framework_steps.h"
 #include "media/base/event_codes.h"
 #include "platform/kernel/system_error.h"
@@ -27,6 +29,25 @@ bool CountAndCheck(LONG& counter, LONG every) {
 }
 
 }  // namespace
+
+void CCaptureFramework::ResetBufferingStats() {
+  ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
+  m_nVideoSamplesProcessed = 0;
+  m_nAudioSamplesProcessed = 0;
+  m_bFileWriteError = FALSE;
+  m_nVideoFramesDropped = 0;
+  m_nAudioFramesDropped = 0;
+  m_bDownstreamError = FALSE;
+}
+
+// The statistics count from the last StopGraph; the graph records on in every case.
+HRESULT CCaptureFramework::BufferingFailureOr(HRESULT hr) {
+  ombrix::kernel::CriticalSectionLock lock(m_csBufferingStats);
+  if (m_bFileWriteError) return CAPTURE_E_FILE_WRITE;
+  if (m_bDownstreamError) return CAPTURE_E_DOWNSTREAM;
+  if (m_nVideoFramesDropped > 0 || m_nAudioFramesDropped > 0) return CAPTURE_E_FRAMES_DROPPED;
+  return hr;
+}
 
 // The line to write is chosen under the lock and written after it is released.
 void CCaptureFramework::EventCallbackHandler(LONG lEventCode, LONG_PTR lParam1, LONG_PTR lParam2, void* pUserData) {
