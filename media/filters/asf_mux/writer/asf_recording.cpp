@@ -4,6 +4,16 @@
 #include "platform/kernel/host_path.h"
 
 namespace ombrix::media::asf {
+namespace {
+
+// The first video stream's frame interval, 0 without one.
+REFERENCE_TIME VideoFrameInterval(const FileDescription& file) {
+  for (const StreamDescription& stream : file.streams)
+    if (const auto* video = std::get_if<VideoStream>(&stream)) return video->frameInterval;
+  return 0;
+}
+
+}  // namespace
 
 AsfRecording::AsfRecording(OpenOutput open) : open_(std::move(open)) {}
 
@@ -82,8 +92,9 @@ HRESULT AsfRecording::OpenFileLocked(FileCreation creation) {
   if (!IsWritableDescription(file)) return E_INVALIDARG;
   std::unique_ptr<ByteOutput> output;
   if (HRESULT hr = open_(kernel::HostPathFromWide(fileName_), creation, &output); FAILED(hr)) return hr;
+  const REFERENCE_TIME grid = VideoFrameInterval(file);
   if (HRESULT hr = AsfWriter::Start(std::move(file), std::move(output), &writer_); FAILED(hr)) return hr;
-  timeline_.emplace(inputs_.size());
+  timeline_.emplace(inputs_.size(), grid);
   return S_OK;
 }
 

@@ -96,8 +96,32 @@ std::uint32_t AsfWriter::FileTimeMs(REFERENCE_TIME fileTime) const {
   return static_cast<std::uint32_t>(std::min(fileTime / UNITS_PER_MILLISECOND, limit)) + file_.prerollMs;
 }
 
-void AsfWriter::Packetise(const QueuedObject& object) {
-  if (!zero_) zero_ = object.time;
+REFERENCE_TIME AsfWriter::ChooseZero(const QueuedObject& first) const {
+  if (!videoStream_ || first.stream == *videoStream_) return first.time;
+  const REFERENCE_TIME interval = std::get<VideoStream>(file_.streams[*videoStream_]).frameInterval;
+  const std::optional<REFERENCE_TIME> video = interleaver_.HeadTime(*videoStream_);
+  if (interval <= 0 || !video || *video <= first.time) return first.time;
+  // The first point of the video's frame grid at or after the earliest object.
+  return *video - (*video - first.time) / interval * interval;
+}
+
+bool AsfWriter::TrimToZero(QueuedObject& object) const {
+  const auto* audio = std::get_if<AudioStream>(&file_.streams[object.stream]);
+  if (!audio || audio->format.nAvgBytesPerSec == 0 || audio->format.nBlockAlign == 0) return true;
+  const std::uint64_t rate = audio->format.nAvgBytesPerSec;
+  const std::uint64_t block = audio->format.nBlockAlign;
+  const std::uint64_t early = static_cast<std::uint64_t>(*zero_ - object.time);
+  const std::uint64_t bytes = (early * rate + UNITS_PER_SECOND - 1) / UNITS_PER_SECOND;
+  const std::uint64_t cut = (bytes + block - 1) / block * block;
+  if (cut >= object.data.size()) return false;
+  object.data.erase(object.data.begin(), object.data.begin() + static_cast<std::ptrdiff_t>(cut));
+  object.time += static_cast<REFERENCE_TIME>(cut * UNITS_PER_SECOND / rate);
+  return true;
+}
+
+void AsfWriter::Packetise(QueuedObject object) {
+  if (!zero_) zero_ = ChooseZero(object);
+  if (object.time < *zero_ && !TrimToZero(object)) return;
   const REFERENCE_TIME time = std::max<REFERENCE_TIME>(object.time - *zero_, 0);
   const std::uint32_t presentationMs = FileTimeMs(time);
   lastSendMs_ = std::max(lastSendMs_, presentationMs - file_.prerollMs);
@@ -115,7 +139,7 @@ void AsfWriter::DrainReady() {
   while (!failed()) {
     std::optional<QueuedObject> object = interleaver_.PopReady();
     if (!object) return;
-    Packetise(*object);
+    Packetise(std::move(*object));
   }
 }
 
@@ -162,7 +186,7 @@ HRESULT AsfWriter::Finalise() {
   while (!failed()) {
     std::optional<QueuedObject> object = interleaver_.PopAny();
     if (!object) break;
-    Packetise(*object);
+    Packetise(std::move(*object));
   }
   packetizer_.Flush();
   if (!failed()) failure_ = WriteTrailer();

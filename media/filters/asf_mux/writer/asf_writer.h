@@ -11,6 +11,11 @@
 // earliest of the streams' first objects, as the interleaver holds objects until every stream
 // has one (or its bounds run out), so no stream's first object is moved, whichever stream's
 // arrives first. A stream whose first object comes after the zero was fixed keeps its place.
+// When audio starts before the video, the zero is the first point of the video's frame grid at
+// or after the audio's start, and the audio before it (less than one frame interval) is cut in
+// whole blocks: the times are stored in whole milliseconds, and frames about half an interval off
+// the grid of the file's start round onto the same frame slot in a player that counts in frames.
+// Every other sample keeps its place.
 //
 // Errors: the first failed write is returned once, from the call during which it happened; from
 // then on every call drops its data and returns S_FALSE, and nothing more is written, so the file
@@ -67,7 +72,12 @@ class AsfWriter final : private PacketSink {
 
   HRESULT WriteHeader();
   void OnPacket(std::span<const std::uint8_t> packet) override;
-  void Packetise(const QueuedObject& object);
+  void Packetise(QueuedObject object);
+  // The file's zero, fixed when `first`, the earliest object, leaves the interleaver.
+  REFERENCE_TIME ChooseZero(const QueuedObject& first) const;
+  // Cuts an audio object's part before the zero; false when nothing of it is left. Objects of
+  // other streams are kept whole (their time counts as the zero).
+  bool TrimToZero(QueuedObject& object) const;
   void DrainReady();
   HRESULT WriteTrailer();
   // The failure that the current call caused, to be reported by it; S_OK otherwise.

@@ -4,7 +4,7 @@
 
 namespace ombrix::media::asf {
 
-FileTimeline::FileTimeline(size_t streams) : streams_(streams) {}
+FileTimeline::FileTimeline(size_t streams, REFERENCE_TIME grid) : streams_(streams), grid_(grid) {}
 
 REFERENCE_TIME FileTimeline::NextStart(size_t stream) const { return streams_.at(stream).end.value_or(0); }
 
@@ -26,7 +26,8 @@ void FileTimeline::TakePause(Stream& stream, REFERENCE_TIME start) {
     stream.pausesTaken = leftOut_.size();  // another stream resumed first and opened this pause
     return;
   }
-  const REFERENCE_TIME gap = start - latestEnd_.value_or(start);
+  REFERENCE_TIME gap = start - latestEnd_.value_or(start);
+  if (grid_ > 0) gap -= gap % grid_;
   if (gap <= 0) return;
   leftOut_.push_back(LeftOut(leftOut_.size()) + gap);
   stream.pausesTaken = leftOut_.size();

@@ -27,7 +27,9 @@ namespace ombrix::media::asf {
 
 class FileTimeline {
  public:
-  explicit FileTimeline(size_t streams);
+  // grid: the video's frame interval (0: none). A pause then leaves out whole intervals only,
+  // rounded down, so the frames after it stay on the grid of the frames before it.
+  explicit FileTimeline(size_t streams, REFERENCE_TIME grid = 0);
 
   // Where a sample of `stream` starting at stream time `start` and lasting `duration` goes on the
   // file's clock (negative for one earlier than the first sample placed); `discontinuity`: the
@@ -46,9 +48,10 @@ class FileTimeline {
   void TakePause(Stream& stream, REFERENCE_TIME start);
   REFERENCE_TIME LeftOut(size_t pauses) const { return pauses == 0 ? 0 : leftOut_[pauses - 1]; }
 
+  std::vector<Stream> streams_;
+  const REFERENCE_TIME grid_;
   std::optional<REFERENCE_TIME> zero_;  // stream time of the first sample placed
   std::optional<REFERENCE_TIME> latestEnd_;
-  std::vector<Stream> streams_;
   std::vector<REFERENCE_TIME> leftOut_;  // [k]: the time the first k + 1 pauses leave out
 };
 

@@ -61,4 +61,10 @@ std::optional<QueuedObject> Interleaver::PopAny() {
   return PopFrom(*earliest);
 }
 
+std::optional<REFERENCE_TIME> Interleaver::HeadTime(size_t stream) const {
+  const StreamQueue& queue = streams_.at(stream);
+  if (queue.objects.empty()) return std::nullopt;
+  return queue.objects.front().time;
+}
+
 }  // namespace ombrix::media::asf

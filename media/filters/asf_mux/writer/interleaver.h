@@ -44,6 +44,9 @@ class Interleaver {
   // The next object in time order regardless of the bounds (at the end of the file).
   std::optional<QueuedObject> PopAny();
 
+  // The time of the oldest object queued for the stream, if any.
+  std::optional<REFERENCE_TIME> HeadTime(size_t stream) const;
+
   size_t queuedBytes() const { return queuedBytes_; }
 
  private:

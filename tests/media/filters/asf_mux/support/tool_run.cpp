@@ -66,8 +66,10 @@ std::string MediaInfo(const std::filesystem::path& file, const std::string& info
   return Trimmed(RunTool("mediainfo '--Inform=" + inform + "' " + Quoted(file)).out);
 }
 
-ToolResult DecodeAll(const std::filesystem::path& file) {
-  return RunTool("ffmpeg -nostdin -v error -i " + Quoted(file) + " -map 0 -f null -");
+ToolResult DecodeAll(const std::filesystem::path& file, Complaints complaints) {
+  // PCM in ASF has no channel layout, so none is guessed (that would be a warning of its own).
+  const char* level = complaints == Complaints::Warnings ? "warning -guess_layout_max 0" : "error";
+  return RunTool(std::string("ffmpeg -nostdin -v ") + level + " -i " + Quoted(file) + " -map 0 -f null -");
 }
 
 }  // namespace ombrix::media::asf::testing

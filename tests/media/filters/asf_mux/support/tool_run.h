@@ -32,6 +32,9 @@ PacketTimes ProbePacketTimes(const std::filesystem::path& file, const std::strin
 std::string MediaInfo(const std::filesystem::path& file, const std::string& inform);
 
 // ffmpeg decoding every stream of the file to nothing; what it printed at level error.
-ToolResult DecodeAll(const std::filesystem::path& file);
+// What a decode reports: errors only, or warnings too (timestamps that do not rise; a cut file's
+// estimated duration).
+enum class Complaints { Errors, Warnings };
+ToolResult DecodeAll(const std::filesystem::path& file, Complaints complaints = Complaints::Errors);
 
 }  // namespace ombrix::media::asf::testing

@@ -11,10 +11,10 @@
 #include "media/base/result_codes.h"
 #include "media/filters/asf_mux/writer/attribute.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
-#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/test_media.h"
 #include "tests/media/filters/asf_mux/support/test_outputs.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media::asf {
 namespace {
@@ -59,7 +59,7 @@ class AsfRecordingTest : public ::testing::Test {
     return S_OK;
   }
 
-  testing::ScratchFolder dir;
+  test_support::TempFolder dir;
   AsfRecording recording;
 };
 
@@ -334,7 +334,7 @@ TEST_P(AsfRecordingFirstSamples, TheFileStartsAtTheEarliestFirstSampleAndNoStrea
   };
   EXPECT_EQ(testing::ProbeEntry(file, "v:0", "stream=start_time"), seconds(c.videoFirstMs));
   EXPECT_EQ(testing::ProbeEntry(file, "a:0", "stream=start_time"), seconds(c.audioFirstMs));
-  EXPECT_EQ(testing::DecodeAll(file).err, "");
+  EXPECT_EQ(testing::DecodeAll(file, testing::Complaints::Warnings).err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,8 +343,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A capture's usual start: the microphone's first block, later in stream time, comes first.
         FirstSamples{"AudioFirstButLater", true, false, 1'330'000, 1'500'000, 0, 17},
         FirstSamples{"VideoFirstAndEarlier", false, false, 1'330'000, 1'500'000, 0, 17},
-        FirstSamples{"VideoFirstButLater", false, false, 1'500'000, 1'330'000, 17, 0},
-        FirstSamples{"AudioFirstAndEarlier", true, false, 1'500'000, 1'330'000, 17, 0},
+        // Audio that starts earlier is cut at the first point of the video's frame grid (66.7 ms
+        // steps back from its first frame): frames off the grid of the file's start by half an
+        // interval would round onto one frame slot, which decoders report as timestamps that do
+        // not rise.
+        FirstSamples{"VideoFirstButLater", false, false, 1'500'000, 1'330'000, 0, 0},
+        FirstSamples{"AudioFirstAndEarlier", true, false, 1'500'000, 1'330'000, 0, 0},
+        FirstSamples{"AudioHalfAFrameAhead", true, false, 1'500'000, 1'166'667, 0, 0},
+        FirstSamples{"AudioMoreThanAFrameAhead", true, false, 1'500'000, 500'000, 66, 0},
         // The zero is fixed by video alone; audio that starts after it keeps its own place.
         FirstSamples{"AudioJoiningAfterTheZeroKeepsItsPlace", false, true, 1'330'000, 1'500'000, 0, 17}),
     [](const ::testing::TestParamInfo<FirstSamples>& info) { return std::string(info.param.name); });

@@ -79,6 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {{V, 10 * S, S, true, 0}, {V, 20 * S, S, true, S}, {A, 41 * S / 2, S, true, 3 * S / 2}}}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
+// With a frame grid a pause leaves out whole frame intervals only, so video resumes on the grid
+// of its frames before the pause even when the audio's end set the pause's start.
+TEST(FileTimeline, OnAFrameGridAPauseLeavesOutWholeIntervals) {
+  constexpr REFERENCE_TIME frame = S / 30;
+  FileTimeline timeline(2, frame);
+  EXPECT_EQ(timeline.Place(V, 10 * S, frame, true), 0);
+  EXPECT_EQ(timeline.Place(A, 10 * S, S / 20, true), 0);                  // ends at 10.05 s
+  EXPECT_EQ(timeline.Place(V, 10 * S + 90 * frame, frame, true), 2 * frame);  // a gap of 88.5 frames
+  EXPECT_EQ(timeline.Place(A, 10 * S + 90 * frame, S / 20, true), 2 * frame);
+}
+
 TEST(FileTimeline, AnUntimedSampleFollowsItsStreamsPreviousOne) {
   FileTimeline timeline(2);
   EXPECT_EQ(timeline.NextStart(V), 0);
