@@ -1,51 +1,23 @@
 # shellcheck shell=bash
 # Helpers for the whole-program benchmarks: start the built program in a scratch folder, drive it
-# with postmsg, and read its CPU time and memory from /proc. Sourced.
+# with postmsg, and read its CPU time and memory from /proc. Sourced. The scratch folder, the
+# waits, fail and the clean-up are tests/support/program_lib.sh's.
 #
 # OMBRIX_BIN is the folder holding ombrix, postmsg, camera_frames_dump and e2e_stripe_reader
 # (default: build/bin of this checkout). OMBRIX_DISPLAY is passed on (default auto: X11 when
 # DISPLAY is set, as under xvfb-run, else headless).
 
 BIN=${OMBRIX_BIN:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/bin}
-WORK=$(mktemp -d)
-# A private endpoint folder, so postmsg sees only the program this script started.
-export XDG_RUNTIME_DIR="$WORK/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/program_lib.sh"
+PROGRAM_STDERR_LINES=30  # a run's debug output is long; its end says what went wrong
 DISPLAY_MODE=${OMBRIX_DISPLAY:-auto}
-APP_PID=""
 CLK_TCK=$(getconf CLK_TCK)
-
-cleanup() {
-  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -f "$WORK/stderr" ]; then echo "--- program stderr (last lines) ---" >&2; tail -n 30 "$WORK/stderr" >&2; fi
-  exit 1
-}
 
 for tool in ombrix postmsg; do [ -x "$BIN/$tool" ] || fail "no $BIN/$tool: build it or set OMBRIX_BIN"; done
 
-postmsg() { "$BIN/postmsg" "$@"; }
-
 # start_app [COMMAND PREFIX...] : runs ombrix with the NULL camera in $WORK, its debug output in
 # $WORK/stderr; the prefix (e.g. taskset -c 0,1) is exec'd, so APP_PID is the program itself.
-start_app() {
-  (cd "$WORK" && exec "$@" env OMBRIX_DISPLAY="$DISPLAY_MODE" OMBRIX_CAMERAS=null "$BIN/ombrix" 2>"$WORK/stderr") &
-  APP_PID=$!
-}
-
-# wait_stderr_has TEXT SECONDS
-wait_stderr_has() {
-  local deadline=$((SECONDS + $2))
-  until grep -aqF -- "$1" "$WORK/stderr" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "debug output lacks '$1' after $2 s"
-    sleep 0.05
-  done
-}
+start_app() { launch_app "$@" env OMBRIX_DISPLAY="$DISPLAY_MODE" OMBRIX_CAMERAS=null "$BIN/ombrix"; }
 
 # wait_running : the main window is up and the preview graph has started.
 wait_running() {
@@ -61,8 +33,7 @@ run_command() {
 # quit_app : E&xit, then waits for the program to end (killing it after 20 s).
 quit_app() {
   postmsg OMBRIX WM_COMMAND 40001 >/dev/null 2>&1 || true
-  local deadline=$((SECONDS + 20))
-  while kill -0 "$APP_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  wait_gone "$APP_PID" 20 || true
   kill "$APP_PID" 2>/dev/null || true
   wait "$APP_PID" 2>/dev/null || true
   APP_PID=""

@@ -85,9 +85,10 @@ cut=$(cd "$WORK/small" && ls -- *.asf)
 expect_eq "files on the full disk" "$(wc -w <<<"$cut")" 1
 frames=$(sequences "small/$cut" | grep -c '^[0-9]*$' || true)
 [ "$frames" -gt 0 ] || fail "the cut file small/$cut holds no frame"
-# The count is of the frames that reached the file before the failed write; a frame or two of
-# them may sit in the packet that could not be written.
-in_range "frames in small/$cut against the $written counted" "$frames" $((written - 3)) "$written"
+# The count is of the frames delivered before the failed write: a frame or two of them may sit in
+# the packet that could not be written, and the frame being delivered when the write failed (not
+# counted) may already stand whole in the packets before it.
+in_range "frames in small/$cut against the $written counted" "$frames" $((written - 3)) $((written + 1))
 ffmpeg -nostdin -v error -i "$WORK/small/$cut" -f null - || fail "the cut file does not play"
 mount -o remount,size=64m "$WORK/small"
 next=$(grep -aoP 'Video save \Ksmall/full[0-9]+\.asf' "$WORK/stderr" | tail -n 1)

@@ -10,10 +10,9 @@
 // encoder busy without that load, which is how far the path itself falls short of ffmpeg.
 //
 // Usage: recording_pipeline_bench [repetitions]   (default 9)
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "media/filters/camera/video_capabilities.h"
 #include "media/filters/dmo_wrapper/wmv2_parameters.h"
 #include "platform/com/apartment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -55,22 +55,6 @@ std::string Spread(const std::vector<double>& values) {
   std::snprintf(text, sizeof text, "%.1f fps (%.0f..%.0f)", Median(values), *low, *high);
   return text;
 }
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "recording-pipeline-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Measures one size; false when a run failed.
 bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path& folder) {
@@ -132,7 +116,7 @@ bool MeasureSize(const Size& size, int repetitions, const std::filesystem::path&
 
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  ScratchFolder folder;
+  ombrix::test_support::TempFolder folder;
   if (folder.path().empty() || CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0) return 1;
   bool ok = true;
   for (const Size& size : kSizes) ok = MeasureSize(size, repetitions, folder.path()) && ok;

@@ -4,6 +4,7 @@
 #include "media/base/mem_allocator.h"
 #include "platform/com/task_allocator.h"
 #include "tests/media/base/test_filters.h"
+#include "tests/support/video_type.h"
 
 namespace ombrix::media {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using testing::AnyVideo;
 using testing::TestSink;
 using testing::TestSource;
-using testing::VideoType;
+using test_support::VideoType;
 
 class Connection : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include "media/base/mem_allocator.h"
 #include "tests/media/base/test_filters.h"
+#include "tests/support/video_type.h"
 
 namespace ombrix::media {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(MediaSampleTest, MediaTypeIsACopyHandedOutAsANewRecord) {
   AM_MEDIA_TYPE* none = reinterpret_cast<AM_MEDIA_TYPE*>(1);
   EXPECT_EQ(sample_->GetMediaType(&none), S_FALSE);
   EXPECT_EQ(none, nullptr);
-  MediaType type = testing::VideoType(32, 16);
+  MediaType type = test_support::VideoType(32, 16);
   AM_MEDIA_TYPE given = type.Get();
   ASSERT_EQ(sample_->SetMediaType(&given), S_OK);
   AM_MEDIA_TYPE* got = nullptr;

@@ -5,13 +5,14 @@
 #include "platform/com/com_object.h"
 #include "platform/com/task_allocator.h"
 #include "tests/media/base/test_filters.h"
+#include "tests/support/video_type.h"
 
 namespace ombrix::media {
 namespace {
 
 using com::testing::LiveAllocationCount;
 using com::testing::ScopedAllocationFailure;
-using testing::VideoType;
+using test_support::VideoType;
 
 // An object whose references a test can count.
 class Counted final : public com::ComObject<Counted, IUnknown> {

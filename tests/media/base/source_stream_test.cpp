@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/media/base/test_filters.h"
+#include "tests/support/video_type.h"
 
 namespace ombrix::media {
 namespace {
@@ -11,10 +12,10 @@ namespace {
 using testing::AnyVideo;
 using testing::FakeClock;
 using testing::FakeGraph;
-using testing::kFrameInterval;
+using test_support::kFrameInterval;
 using testing::TestSink;
 using testing::TestSource;
-using testing::VideoType;
+using test_support::VideoType;
 
 constexpr REFERENCE_TIME F = kFrameInterval;
 constexpr REFERENCE_TIME kStart = 1000;  // tStart of the first Run

@@ -20,30 +20,6 @@ namespace ombrix::media::testing {
 
 inline constexpr CLSID CLSID_TestSource = MakeGuid("{6F1E0C52-6A0B-4D1C-9A55-0A4D2E7B1C01}");
 inline constexpr CLSID CLSID_TestSink = MakeGuid("{6F1E0C52-6A0B-4D1C-9A55-0A4D2E7B1C02}");
-inline constexpr REFERENCE_TIME kFrameInterval = 333333;
-
-// A VIDEOINFOHEADER type of the given size, subtype and frame interval (2 bytes per pixel).
-inline MediaType VideoType(LONG width, LONG height, const GUID& subtype = MEDIASUBTYPE_YUY2,
-                           REFERENCE_TIME interval = kFrameInterval) {
-  VIDEOINFOHEADER vih{};
-  vih.AvgTimePerFrame = interval;
-  vih.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  vih.bmiHeader.biWidth = width;
-  vih.bmiHeader.biHeight = height;
-  vih.bmiHeader.biBitCount = 16;
-  vih.bmiHeader.biSizeImage = static_cast<DWORD>(width * height * 2);
-  AM_MEDIA_TYPE mt{};
-  mt.majortype = MEDIATYPE_Video;
-  mt.subtype = subtype;
-  mt.formattype = FORMAT_VideoInfo;
-  mt.bFixedSizeSamples = TRUE;
-  mt.lSampleSize = vih.bmiHeader.biSizeImage;
-  mt.cbFormat = sizeof(vih);
-  mt.pbFormat = reinterpret_cast<BYTE*>(&vih);
-  MediaType type;
-  type.Set(mt);
-  return type;
-}
 
 // Counts live instances of the class that holds it.
 template <class Tag>

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/media/base/test_filters.h"
+#include "tests/support/video_type.h"
 
 namespace ombrix::media {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using testing::AnyVideo;
 using testing::TestSink;
 using testing::TestSource;
-using testing::VideoType;
+using test_support::VideoType;
 
 inline constexpr CLSID CLSID_TestTransform = MakeGuid("{6F1E0C52-6A0B-4D1C-9A55-0A4D2E7B1C03}");
 
@@ -97,7 +98,7 @@ TEST_F(TransformTest, CopyModeTransformsIntoANewBufferWithTheSameTimes) {
   std::vector<testing::ReceivedSample> got = sinks_[0]->Received();
   for (LONGLONG n = 0; n < 3; ++n) {
     EXPECT_EQ(got[n].frameIndex, 2 * n);
-    EXPECT_EQ(got[n].start, n * testing::kFrameInterval);
+    EXPECT_EQ(got[n].start, n * test_support::kFrameInterval);
     EXPECT_EQ(got[n].mediaStart, n);
   }
 }

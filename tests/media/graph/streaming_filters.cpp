@@ -1,30 +1,12 @@
 #include "tests/media/graph/streaming_filters.h"
 
 #include "media/base/media_type.h"
+#include "tests/support/video_type.h"
 
 namespace ombrix::media::testing {
 namespace {
 
-MediaType SmallVideo() {
-  VIDEOINFOHEADER vih{};
-  vih.AvgTimePerFrame = kTestFrameInterval;
-  vih.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  vih.bmiHeader.biWidth = 8;
-  vih.bmiHeader.biHeight = 8;
-  vih.bmiHeader.biBitCount = 16;
-  vih.bmiHeader.biSizeImage = 8 * 8 * 2;
-  AM_MEDIA_TYPE mt{};
-  mt.majortype = MEDIATYPE_Video;
-  mt.subtype = MEDIASUBTYPE_YUY2;
-  mt.formattype = FORMAT_VideoInfo;
-  mt.bFixedSizeSamples = TRUE;
-  mt.lSampleSize = vih.bmiHeader.biSizeImage;
-  mt.cbFormat = sizeof(vih);
-  mt.pbFormat = reinterpret_cast<BYTE*>(&vih);
-  MediaType type;
-  type.Set(mt);
-  return type;
-}
+MediaType SmallVideo() { return test_support::VideoType(8, 8, MEDIASUBTYPE_YUY2, kTestFrameInterval); }
 
 class FrameStream final : public SourceStream {
  public:

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,75 +19,23 @@
 #include "platform/com/apartment.h"
 #include "platform/ui/ui.h"
 #include "tests/media/support/camera_setup.h"
+#include "tests/support/view_pump.h"
+#include "tests/support/x_tools.h"
 
 namespace ombrix::media {
 namespace {
+
+using test_support::Pump;
+using test_support::PumpUntil;
+using test_support::xtools::Screenshot;
+using test_support::xtools::XOrigin;
 
 constexpr WCHAR kWindowClass[] = u"PreviewTestMain";
 constexpr char kWindowTitle[] = "Ombrix Preview Test";
 constexpr int kVideoTop = 20;  // a band above the video, as the application's command bar leaves
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-
-  static Screenshot Take(const std::string& name) {
-    const std::string png = std::string(OMBRIX_SHOT_DIR) + "/" + name + ".png";
-    std::system(("import -window root " + png).c_str());
-    Screenshot shot;
-    std::sscanf(Run("/usr/bin/identify -format '%w %h' " + png).c_str(), "%d %d", &shot.width, &shot.height);
-    shot.rgb = Run("/usr/bin/convert " + png + " -depth 8 rgb:-");
-    return shot;
-  }
-  bool Valid() const { return width > 0 && rgb.size() == static_cast<size_t>(width) * height * 3; }
-};
-
-// Where the X server put the top-level window, or nothing yet.
-std::optional<POINT> XOrigin() {
-  const std::string out = Run(std::string("xdotool search --name '^") + kWindowTitle + "$' getwindowgeometry --shell 2>/dev/null");
-  POINT origin{-1, -1};
-  for (size_t at = 0; at < out.size();) {
-    const size_t end = out.find('\n', at);
-    const std::string line = out.substr(at, end - at);
-    if (line.rfind("X=", 0) == 0) origin.x = std::atoi(line.c_str() + 2);
-    if (line.rfind("Y=", 0) == 0) origin.y = std::atoi(line.c_str() + 2);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  if (origin.x < 0 || origin.y < 0) return std::nullopt;
-  return origin;
-}
-
-void Pump(DWORD ms) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  ui::CurrentView().PumpInput(ms);
-}
-
-// Pumps the view and the queue until `done` or the time-out; true when done.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Pump(20);
-  }
-  return true;
-}
+// Longer than the pump's default: the screenshots this test waits on are slow to take.
+constexpr std::chrono::seconds kScreenWait{10};
 
 class PreviewOnX : public ::testing::Test {
  protected:
@@ -170,7 +117,7 @@ class PreviewOnX : public ::testing::Test {
       if (!read || read->sequence <= after) return false;
       *stamp = *read;
       return true;
-    });
+    }, kScreenWait);
   }
 
   HWND window_ = nullptr;
@@ -185,8 +132,10 @@ class PreviewOnX : public ::testing::Test {
 TEST_F(PreviewOnX, TheLivePictureMovesOnScreenFrameByFrame) {
   ASSERT_EQ(control_->Run(), S_OK);
   std::optional<POINT> origin;
-  ASSERT_TRUE(PumpUntil([&] { return (origin = XOrigin()).has_value() && ui::LastPresentedFrame(VideoChild()); }))
-      << "the window is on the X server and frames reach it";
+  const auto windowShowsFrames = [&] {
+    return (origin = XOrigin(kWindowTitle)).has_value() && ui::LastPresentedFrame(VideoChild());
+  };
+  ASSERT_TRUE(PumpUntil(windowShowsFrames, kScreenWait)) << "the window is on the X server and frames reach it";
 
   Screenshot first, second;
   camera::FrameStamp firstStamp, secondStamp;

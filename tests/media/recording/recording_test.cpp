@@ -20,10 +20,10 @@
 #include "platform/com/apartment.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
 #include "tests/media/filters/asf_mux/support/file_size_limit.h"
-#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
 #include "tests/media/recording/recorded_stripes.h"
 #include "tests/media/recording/recording_graph.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media::recording {
 namespace {
@@ -83,7 +83,7 @@ class RecordingPath : public ::testing::Test {
   }
 
   const std::filesystem::path startFolder_ = std::filesystem::current_path();
-  asf::testing::ScratchFolder folder_;
+  test_support::TempFolder folder_;
   std::optional<RecordingGraph> graph_;
 };
 

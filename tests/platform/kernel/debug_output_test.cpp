@@ -8,6 +8,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "tests/platform/kernel/test_support.h"
+#include "tests/support/temp_folder.h"
 
 using ombrix::kernel::testing::DebugChannel;
 using ombrix::kernel::testing::DebugOutputCapture;
@@ -86,7 +87,7 @@ class StderrToFile {
     ::close(saved_);
     saved_ = -1;
   }
-  ombrix::kernel::test::TempDir dir_;
+  ombrix::test_support::TempFolder dir_;
   std::filesystem::path path_;
   int saved_ = -1;
 };

@@ -7,9 +7,10 @@
 #include "platform/kernel/kernel.h"
 #include "platform/win/wstring.h"
 #include "tests/platform/kernel/test_support.h"
+#include "tests/support/temp_folder.h"
 
 using ombrix::kernel::test::CurrentDirGuard;
-using ombrix::kernel::test::TempDir;
+using ombrix::test_support::TempFolder;
 
 namespace {
 
@@ -43,7 +44,7 @@ class FindFileTest : public ::testing::Test {
     return names;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
 };
 
 TEST_F(FindFileTest, WildcardsInTheLastComponent) {

@@ -4,10 +4,11 @@
 
 #include "platform/kernel/kernel.h"
 #include "tests/platform/kernel/test_support.h"
+#include "tests/support/temp_folder.h"
 
 using ombrix::kernel::test::CurrentDirGuard;
 using ombrix::kernel::test::EnvGuard;
-using ombrix::kernel::test::TempDir;
+using ombrix::test_support::TempFolder;
 using ombrix::kernel::testing::BuiltInModuleRegistration;
 using ombrix::kernel::testing::MissingBuiltInModules;
 
@@ -96,7 +97,7 @@ TEST(SharedObjectModule, BareNameLoadsFromTheExecutableFolder) {
 }
 
 TEST(SharedObjectModule, BareNameFallsBackToTheCurrentDirectory) {
-  TempDir dir;
+  TempFolder dir;
   std::filesystem::copy_file(TestModulePath(), dir.path() / "CwdModule.dll");
   EXPECT_EQ(LoadLibraryW(u"CwdModule.dll"), nullptr);
   CurrentDirGuard cwd(dir.path());
@@ -107,7 +108,7 @@ TEST(SharedObjectModule, BareNameFallsBackToTheCurrentDirectory) {
 }
 
 TEST(SharedObjectModule, DevicePathMapsOntoTheDeviceRoot) {
-  TempDir root;
+  TempFolder root;
   std::filesystem::create_directories(root.path() / "hard disk");
   std::filesystem::copy_file(TestModulePath(), root.path() / "hard disk" / "Grabber.dll");
   EnvGuard env("OMBRIX_DEVICE_ROOT", root.path().c_str());

@@ -1,5 +1,5 @@
-// Small fixtures shared by the kernel tests: environment and working-directory guards, a temporary
-// folder, and a bounded wait for a condition another thread brings about.
+// Small fixtures shared by the kernel tests: environment and working-directory guards and a bounded
+// wait for a condition another thread brings about. (A temporary folder: tests/support/temp_folder.h.)
 #pragma once
 
 #include <unistd.h>
@@ -35,22 +35,6 @@ class EnvGuard {
  private:
   std::string name_;
   std::optional<std::string> saved_;
-};
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ombrix-kernel-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 class CurrentDirGuard {

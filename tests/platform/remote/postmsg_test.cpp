@@ -12,14 +12,14 @@
 #include "fake_windows.h"
 #include "platform/remote/server/server.h"
 #include "platform/remote/wire/socket_folder.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::remote::postmsg {
 namespace {
 
 using remote::testing::FakeWindows;
 using remote::testing::H;
-using remote::testing::TempFolder;
+using test_support::TempFolder;
 
 struct Outcome {
   int exitCode;

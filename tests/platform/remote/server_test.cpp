@@ -12,13 +12,13 @@
 #include "fake_windows.h"
 #include "platform/remote/postmsg/endpoint_survey.h"
 #include "platform/remote/wire/bytes.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::remote {
 namespace {
 
 using testing::FakeWindows;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 class RemoteServerTest : public ::testing::Test {
  protected:

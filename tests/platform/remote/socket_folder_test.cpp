@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::remote {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 mode_t ModeOf(const std::filesystem::path& path) {
   struct stat info {};

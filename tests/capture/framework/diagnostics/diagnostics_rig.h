@@ -23,6 +23,7 @@
 #include "platform/kernel/debug_output.h"
 #include "tests/capture/framework/capture_framework_inspector.h"
 #include "tests/platform/kernel/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::capture::testing {
 
@@ -47,7 +48,7 @@ class DiagnosticsRig : public ::testing::Test {
   const std::filesystem::path& Folder() const { return folder_.path(); }
 
  private:
-  kernel::test::TempDir folder_;
+  test_support::TempFolder folder_;
   kernel::test::EnvGuard deviceRoot_;
   kernel::test::CurrentDirGuard cwd_;
 

@@ -19,8 +19,8 @@
 #include "tests/media/filters/asf_mux/sending_source.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
 #include "tests/media/filters/asf_mux/support/file_size_limit.h"
-#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media {
 namespace {
@@ -139,7 +139,7 @@ class AsfMuxFilterTest : public ::testing::Test {
   ComPtr<IMediaEvent> events;
   ComPtr<AsfMuxFilter> mux = MakeFilter<AsfMuxFilter>();
   ComPtr<SendingSource> video, audio;
-  asf::testing::ScratchFolder dir;
+  test_support::TempFolder dir;
 };
 
 TEST_F(AsfMuxFilterTest, AFreeInputAppearsWheneverAllAreConnected) {
@@ -296,7 +296,7 @@ TEST_F(AsfMuxFilterTest, TheFirstSampleNeverReplacesAnExistingFile) {
 // event is sent, and a second call under another name creates the file.
 struct CreateFailure {
   const char* name;
-  std::function<fs::path(const asf::testing::ScratchFolder& dir)> path;  // may make things in dir
+  std::function<fs::path(const test_support::TempFolder& dir)> path;  // may make things in dir
   DWORD flags;
   HRESULT expected;
 };
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, AsfMuxCreateFailure, ::testing::ValuesIn(kCre
 
 struct FileFailure {
   const char* name;
-  std::function<fs::path(const asf::testing::ScratchFolder& dir)> path;
+  std::function<fs::path(const test_support::TempFolder& dir)> path;
   HRESULT expected;
   std::optional<std::uint64_t> fileSizeLimit;  // the disk fills once the file reaches this size
 };
@@ -409,12 +409,12 @@ TEST_P(AsfMuxFileFailure, SendsOneEventDropsTheDataAndKeepsTheGraphRunning) {
 }
 
 const FileFailure kFailures[] = {
-    {"OpenInAMissingFolder", [](const asf::testing::ScratchFolder& dir) { return dir / "missing" / "x.asf"; },
+    {"OpenInAMissingFolder", [](const test_support::TempFolder& dir) { return dir / "missing" / "x.asf"; },
      HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), std::nullopt},
     {"OpenOverAnExistingFile",
-     [](const asf::testing::ScratchFolder& dir) { return WriteFile(dir / "taken.asf", "taken"); },
+     [](const test_support::TempFolder& dir) { return WriteFile(dir / "taken.asf", "taken"); },
      HRESULT_FROM_WIN32(ERROR_FILE_EXISTS), std::nullopt},
-    {"DiskFullMidRecording", [](const asf::testing::ScratchFolder& dir) { return dir / "full.asf"; },
+    {"DiskFullMidRecording", [](const test_support::TempFolder& dir) { return dir / "full.asf"; },
      asf::kDiskFullResult, 40'000},
 };
 

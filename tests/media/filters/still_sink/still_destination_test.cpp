@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "media/base/sinks.h"
-#include "tests/media/filters/still_sink/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media::still::testing {
 namespace {
+
+using test_support::TempFolder;
 
 using Names = std::set<std::string>;
 
@@ -46,7 +48,7 @@ TEST_F(StillDestinationTest, NumberedModeTakesTheFirstFreeNumberAndNeverOverwrit
 
   EXPECT_EQ(folder.WideName("test2.jpg"), Save("test%d.jpg", AM_FILE_NUMBERED).name);
   EXPECT_EQ(folder.WideName("test4.jpg"), Save("test%d.jpg", AM_FILE_NUMBERED).name);
-  std::filesystem::remove(folder.Path() / "test0.jpg");
+  std::filesystem::remove(folder.path() / "test0.jpg");
   EXPECT_EQ(folder.WideName("test0.jpg"), Save("test%d.jpg", AM_FILE_NUMBERED).name);
 
   EXPECT_EQ("one", folder.Contents("test1.jpg"));
@@ -57,9 +59,9 @@ TEST_F(StillDestinationTest, NumberedModeTakesTheFirstFreeNumberAndNeverOverwrit
 
 // A dangling link is a taken name: writing through it would put the still somewhere else.
 TEST_F(StillDestinationTest, NumberedModeSkipsADanglingLink) {
-  std::filesystem::create_symlink(folder.Path() / "elsewhere.jpg", folder.Path() / "test0.jpg");
+  std::filesystem::create_symlink(folder.path() / "elsewhere.jpg", folder.path() / "test0.jpg");
   EXPECT_EQ(folder.WideName("test1.jpg"), Save("test%d.jpg", AM_FILE_NUMBERED).name);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "elsewhere.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "elsewhere.jpg"));
 }
 
 TEST_F(StillDestinationTest, NumberedModeWithoutANumberWritesOnceThenRefuses) {
@@ -73,7 +75,7 @@ TEST_F(StillDestinationTest, NumberedModeWithoutANumberWritesOnceThenRefuses) {
 
 TEST_F(StillDestinationTest, AFailedWriteLeavesNoFileAndHarmsNoOther) {
   folder.Put("plain", "a file where a folder should be");
-  std::filesystem::create_directory(folder.Path() / "busy.jpg");
+  std::filesystem::create_directory(folder.path() / "busy.jpg");
   folder.Put("busy.jpg/inside", "x");
   struct Case {
     const char* name;

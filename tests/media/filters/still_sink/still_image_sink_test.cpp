@@ -11,11 +11,13 @@
 #include "platform/com/task_allocator.h"
 #include "platform/registry/registry.h"
 #include "tests/media/filters/still_sink/picture_source.h"
-#include "tests/media/filters/still_sink/temp_folder.h"
 #include "tests/media/filters/still_sink/test_pictures.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media::still::testing {
 namespace {
+
+using test_support::TempFolder;
 
 constexpr LONG kEventWaitMs = 10000;
 
@@ -130,7 +132,7 @@ TEST_F(StillImageSinkTest, EachSampleBecomesAJpegOfTheFrameSizeAndAFileCompleted
   ASSERT_TRUE(completed);
   EXPECT_EQ(1, completed->written);
   EXPECT_EQ(folder.WideName("still.jpg"), completed->name);
-  const auto decoded = DecodeJpeg(ReadWholeFile(folder.Path() / "still.jpg"));
+  const auto decoded = DecodeJpeg(ReadWholeFile(folder.path() / "still.jpg"));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(640, decoded->width);
   EXPECT_EQ(480, decoded->height);
@@ -145,13 +147,13 @@ TEST_F(StillImageSinkTest, QualityFollowsTheChosenLevelsRegistryKeyAtEachStill) 
   for (DWORD level : {0u, 1u, 2u}) {
     ASSERT_EQ(S_OK, still.imageSink->SetQualityLevel(level));
     ASSERT_TRUE(Capture());
-    const auto size = std::filesystem::file_size(folder.Path() / ("still" + std::to_string(level) + ".jpg"));
+    const auto size = std::filesystem::file_size(folder.path() / ("still" + std::to_string(level) + ".jpg"));
     EXPECT_GT(size, previous) << "level " << level;
     previous = size;
   }
   WriteQualityKey(2, 25);  // read again for the next still
   ASSERT_TRUE(Capture());
-  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "still0.jpg"), std::filesystem::file_size(folder.Path() / "still3.jpg"));
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "still0.jpg"), std::filesystem::file_size(folder.path() / "still3.jpg"));
 }
 
 // Below full trust the keys are never written: the sink still encodes, at 90.
@@ -164,7 +166,7 @@ TEST_F(StillImageSinkTest, WithoutKeysTheQualityIs90) {
   JpegEncoder reference;
   std::span<const BYTE> at90;
   ASSERT_EQ(S_OK, reference.Encode(picture.View(), 90, &at90));
-  EXPECT_EQ(at90.size(), std::filesystem::file_size(folder.Path() / "still.jpg"));
+  EXPECT_EQ(at90.size(), std::filesystem::file_size(folder.path() / "still.jpg"));
 }
 
 TEST_F(StillImageSinkTest, OverwriteModeReplacesTheNamedFile) {
@@ -172,7 +174,7 @@ TEST_F(StillImageSinkTest, OverwriteModeReplacesTheNamedFile) {
   Name("still.jpg", AM_FILE_OVERWRITE);
   ASSERT_TRUE(Capture());
   ASSERT_TRUE(Capture());
-  EXPECT_TRUE(DecodeJpeg(ReadWholeFile(folder.Path() / "still.jpg")));
+  EXPECT_TRUE(DecodeJpeg(ReadWholeFile(folder.path() / "still.jpg")));
   EXPECT_EQ((std::set<std::string>{"still.jpg"}), folder.Names());
 }
 
@@ -251,7 +253,7 @@ TEST(StillImageSinkAlone, FreesTheNameOfAnEventNobodyTakes) {
   ASSERT_EQ(S_OK, source->Send(picture.bytes));
 
   EXPECT_EQ(before, com::testing::LiveAllocationCount());
-  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "still.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "still.jpg"));
   source->Stop();
   sink->Stop();
   source->Output()->Disconnect();

@@ -13,13 +13,14 @@
 #include "tests/media/grabber/grabber_module.h"
 #include "tests/media/grabber/grabber_rig.h"
 #include "tests/platform/kernel/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media {
 namespace {
 
 using kernel::test::CurrentDirGuard;
 using kernel::test::EnvGuard;
-using kernel::test::TempDir;
+using test_support::TempFolder;
 
 DWORD gContexts = 0;  // the sum of the contexts the routine was called with
 HRESULT CountSample(IMediaSample*, DWORD context) {
@@ -30,7 +31,7 @@ HRESULT CountSample(IMediaSample*, DWORD context) {
 TEST(GrabberOnTheHardDisk, OnlyTheDevicePathFindsTheModuleAndItsRegistrationMakesTheClass) {
   ASSERT_FALSE(std::filesystem::exists(settings::ExecutableDirectory() / "CameraGrabber.dll"))
       << "this program must not sit beside the module";
-  TempDir root;
+  TempFolder root;
   std::filesystem::create_directories(root.path() / "hard disk");
   std::filesystem::copy_file(OMBRIX_GRABBER_MODULE, root.path() / "hard disk" / "CameraGrabber.dll");
   EnvGuard deviceRoot("OMBRIX_DEVICE_ROOT", root.path().c_str());

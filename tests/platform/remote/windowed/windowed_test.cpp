@@ -7,7 +7,6 @@
 #include <random>
 #include <sstream>
 
-#include "../temp_folder.h"
 #include "child_process.h"
 #include "platform/remote/wire/message_table.h"
 #include "platform/remote/wire/protocol.h"
@@ -15,12 +14,13 @@
 #include "platform/remote/wire/unix_socket.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/message.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::remote {
 namespace {
 
 using testing::ChildProcess;
-using testing::TempFolder;
+using test_support::TempFolder;
 using namespace std::chrono_literals;
 
 constexpr auto kTimeout = 20s;

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,8 @@
 #include "platform/ui/fltk/fltk_view.h"
 #include "platform/ui/ui.h"
 #include "platform/win/wstring.h"
-#include "tests/platform/ui/display/x_tools.h"
+#include "tests/support/view_pump.h"
+#include "tests/support/x_tools.h"
 
 extern char** environ;
 
@@ -33,8 +33,10 @@ namespace ombrix::ui::fltk {
 namespace {
 
 // Named apart from testing::Test::Run, which hides it inside fixtures.
-std::string Shell(const std::string& command) { return xtools::Run(command); }
-using xtools::Screenshot;
+std::string Shell(const std::string& command) { return test_support::xtools::Run(command); }
+using test_support::Pump;
+using test_support::PumpUntil;
+using test_support::xtools::Screenshot;
 
 const auto kInstance = reinterpret_cast<HINSTANCE>(0x7E58);
 constexpr WCHAR kMainClass[] = u"WindowManagerTestMain";
@@ -49,24 +51,6 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR TrivialDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
-
-void Pump(DWORD ms) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  CurrentView().PumpInput(ms);
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Pump(20);
-  }
-  return true;
-}
 
 // The X window with exactly this title, 0 when there is none.
 unsigned long XWindowNamed(const std::string& title) {

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +15,9 @@
 #include "platform/ui/termination_signals.h"
 #include "platform/ui/ui.h"
 #include "platform/win/wstring.h"
-#include "tests/platform/ui/display/x_tools.h"
 #include "tests/platform/ui/signal_from_outside.h"
+#include "tests/support/view_pump.h"
+#include "tests/support/x_tools.h"
 
 namespace ombrix::ui::fltk {
 namespace {
@@ -135,8 +135,10 @@ std::shared_ptr<const Frame> SolidFrame(std::uint8_t r, std::uint8_t g, std::uin
   return frame;
 }
 
-using xtools::Run;
-using xtools::Screenshot;
+using test_support::Pump;
+using test_support::PumpUntil;
+using test_support::xtools::Screenshot;
+using test_support::xtools::XOrigin;
 
 // Pixel statistics of a screen rectangle.
 struct Region {
@@ -161,40 +163,6 @@ Region Measure(const Screenshot& shot, RECT r, const unsigned char* background) 
     }
   }
   return region;
-}
-
-// The screen position of a top-level window's FLTK window, asked of the X server.
-POINT XOrigin(const std::string& title) {
-  const std::string out = Run("xdotool search --name '^" + title + "$' getwindowgeometry --shell 2>/dev/null");
-  POINT origin{-1, -1};
-  for (size_t at = 0; at < out.size();) {
-    size_t end = out.find('\n', at);
-    const std::string line = out.substr(at, end - at);
-    if (line.rfind("X=", 0) == 0) origin.x = std::atoi(line.c_str() + 2);
-    if (line.rfind("Y=", 0) == 0) origin.y = std::atoi(line.c_str() + 2);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return origin;
-}
-
-void Pump(DWORD ms) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  CurrentView().PumpInput(ms);
-}
-
-// Pumps the view and the message queue until `done` or the time-out; true when done.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Pump(20);
-  }
-  return true;
 }
 
 bool Notified(HWND window, WORD id, WORD code) {
@@ -265,13 +233,13 @@ class FltkViewOnX : public ::testing::Test {
     ASSERT_NE(main_, nullptr);
     ASSERT_NE(dialog_, nullptr);
     // Whichever test runs first finds both windows on the X server.
-    ASSERT_TRUE(PumpUntil([] { return XOrigin(kMainTitle).x >= 0 && XOrigin(kDialogTitle).x >= 0; }));
+    ASSERT_TRUE(PumpUntil([] { return XOrigin(kMainTitle) && XOrigin(kDialogTitle); }));
     g_commands.clear();
   }
 
   // A control's rectangle on the screen, from the core's geometry and the X window's position.
   static RECT OnScreen(HWND top, const std::string& title, HWND control) {
-    const POINT origin = XOrigin(title);
+    const POINT origin = XOrigin(title).value_or(POINT{-1, -1});
     RECT topRect{};
     RECT rect{};
     GetWindowRect(top, &topRect);
@@ -305,7 +273,7 @@ TEST_F(FltkViewOnX, DrawsTheMainWindowAndEveryKindOfControl) {
   CheckDlgButton(dialog_, kFileMux, BST_UNCHECKED);
   CheckDlgButton(dialog_, kIntelliconnect, BST_UNCHECKED);
   // A click on the main window raises it over the dialog: put the dialog back on top.
-  xtools::Run(std::string("xdotool search --name '^") + kDialogTitle + "$' windowraise");
+  test_support::xtools::Run(std::string("xdotool search --name '^") + kDialogTitle + "$' windowraise");
   struct Expectation {
     const char* what;
     HWND (*control)();
@@ -525,14 +493,14 @@ TEST_F(FltkViewOnX, CloseButtonOfTheCommandBarClosesItsWindow) {
   HWND bar = CommandBar_Create(kInstance, window, 1);
   CommandBar_InsertMenubar(bar, kInstance, kMenuId, 0);
   CommandBar_AddAdornments(bar, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return XOrigin(title).x >= 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return XOrigin(title).has_value(); }));
   Pump(100);
 
   const RECT barRect = OnScreen(window, title, bar);
   ClickAt(barRect.right - 12, (barRect.top + barRect.bottom) / 2);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
   Pump(0);
-  EXPECT_TRUE(XOrigin(title).x < 0) << "the FLTK window went with it";
+  EXPECT_FALSE(XOrigin(title)) << "the FLTK window went with it";
   if (IsWindow(window)) DestroyWindow(window);
 }
 

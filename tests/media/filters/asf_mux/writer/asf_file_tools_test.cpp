@@ -15,10 +15,10 @@
 #include "media/filters/asf_mux/writer/asf_writer.h"
 #include "media/filters/asf_mux/writer/file_output.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
-#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/test_media.h"
 #include "tests/media/filters/asf_mux/support/test_outputs.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media::asf {
 namespace {
@@ -89,7 +89,7 @@ class AsfFileTools : public ::testing::Test {
   }
 
   static constexpr size_t kPacketBytes = 3200;
-  testing::ScratchFolder dir;
+  test_support::TempFolder dir;
 };
 
 TEST_F(AsfFileTools, FfprobeSeesBothStreamsAllFramesAndTheDuration) {

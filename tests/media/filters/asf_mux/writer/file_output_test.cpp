@@ -9,8 +9,8 @@
 #include "media/filters/asf_mux/writer/asf_recording.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
 #include "tests/media/filters/asf_mux/support/file_size_limit.h"
-#include "tests/media/filters/asf_mux/support/scratch_folder.h"
 #include "tests/media/filters/asf_mux/support/test_media.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media::asf {
 namespace {
@@ -27,7 +27,7 @@ fs::path WriteFile(const fs::path& file, const std::string& text) {
 }
 
 TEST(FileOutput, NewCreatesAFileAndNeverTouchesAnExistingOne) {
-  testing::ScratchFolder dir;
+  test_support::TempFolder dir;
   std::unique_ptr<ByteOutput> out;
   ASSERT_EQ(FileOutput::Open(dir / "new.asf", FileCreation::kNew, &out), S_OK);
   ASSERT_EQ(out->Append(kBytes), S_OK);
@@ -41,7 +41,7 @@ TEST(FileOutput, NewCreatesAFileAndNeverTouchesAnExistingOne) {
 }
 
 TEST(FileOutput, ReplaceEmptiesAnExistingFile) {
-  testing::ScratchFolder dir;
+  test_support::TempFolder dir;
   const fs::path taken = WriteFile(dir / "taken.asf", "an earlier recording");
   std::unique_ptr<ByteOutput> out;
   ASSERT_EQ(FileOutput::Open(taken, FileCreation::kReplace, &out), S_OK);
@@ -51,7 +51,7 @@ TEST(FileOutput, ReplaceEmptiesAnExistingFile) {
 }
 
 TEST(FileOutput, DiscardRemovesOnlyAFileItMadeNew) {
-  testing::ScratchFolder dir;
+  test_support::TempFolder dir;
   std::unique_ptr<ByteOutput> out;
   ASSERT_EQ(FileOutput::Open(dir / "new.asf", FileCreation::kNew, &out), S_OK);
   ASSERT_EQ(out->Append(kBytes), S_OK);
@@ -70,7 +70,7 @@ TEST(FileOutput, DiscardRemovesOnlyAFileItMadeNew) {
 
 struct OpenFailure {
   const char* name;
-  std::function<fs::path(const testing::ScratchFolder&)> path;  // may make things in the folder
+  std::function<fs::path(const test_support::TempFolder&)> path;  // may make things in the folder
   FileCreation creation;
   HRESULT expected;
 };
@@ -80,7 +80,7 @@ void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
 class FileOutputOpenFailure : public ::testing::TestWithParam<OpenFailure> {};
 
 TEST_P(FileOutputOpenFailure, GivesTheSystemsReason) {
-  testing::ScratchFolder dir;
+  test_support::TempFolder dir;
   std::unique_ptr<ByteOutput> out;
   EXPECT_EQ(FileOutput::Open(GetParam().path(dir), GetParam().creation, &out), GetParam().expected);
   EXPECT_EQ(out, nullptr);
@@ -118,7 +118,7 @@ TEST(FileOutput, AWriteOntoAFullDeviceIsDiskFull) {
 // A file the recording made new but could not write its header into goes again, so the name is
 // free for the next try.
 TEST(FileOutput, ANewFileWhoseHeaderCannotBeWrittenIsRemoved) {
-  testing::ScratchFolder dir;
+  test_support::TempFolder dir;
   const testing::EncodedVideo video = testing::EncodeWmv2(176, 144, 15, 1, 15);
   AsfRecording recording;
   ASSERT_EQ(recording.SetStream(0, video.stream), S_OK);

@@ -12,12 +12,14 @@
 #include "media/filters/still_sink/still_image_sink.h"
 #include "media/graph/filter_graph.h"
 #include "platform/kernel/device_manager.h"
-#include "tests/media/filters/still_sink/temp_folder.h"
 #include "tests/media/support/camera_setup.h"
 #include "tests/media/filters/still_sink/test_pictures.h"
+#include "tests/support/temp_folder.h"
 
 namespace ombrix::media::still::testing {
 namespace {
+
+using test_support::TempFolder;
 
 template <class Interface>
 ComPtr<Interface> Query(IUnknown* object, REFIID iid) {
@@ -73,7 +75,7 @@ TEST(StillFromCamera, EachTriggerWritesOneJpegOfTheStillSizeAndCompletes) {
   const auto format = StillPictureFormatOf(connection);
   FreeMediaType(connection);
   ASSERT_TRUE(format);
-  const auto decoded = DecodeJpeg(ReadWholeFile(folder.Path() / "test0.jpg"));
+  const auto decoded = DecodeJpeg(ReadWholeFile(folder.path() / "test0.jpg"));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(format->width, decoded->width);
   EXPECT_EQ(format->height, decoded->height);

@@ -1,13 +1,18 @@
 // Looking at the X server from outside, as a user's tools do: running xdotool, xprop and
-// ImageMagick, and reading screenshots. For the display tests; header only, test thread.
+// ImageMagick, finding a top-level window's place and reading screenshots. For the tests that run
+// on a real X server (Xvfb); the target defines OMBRIX_SHOT_DIR, the folder the screenshots are
+// kept in. Header only; test thread.
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
-namespace ombrix::ui::fltk::xtools {
+#include "platform/win/types.h"
+
+namespace ombrix::test_support::xtools {
 
 // The standard output of a shell command.
 inline std::string Run(const std::string& command) {
@@ -21,7 +26,24 @@ inline std::string Run(const std::string& command) {
   return out;
 }
 
-// One X screenshot of the whole screen as RGB bytes (also kept as a PNG in the build folder).
+// Where the X server shows the top-level window with exactly this title; nothing while there is
+// no such window or its place is not known yet.
+inline std::optional<POINT> XOrigin(const std::string& title) {
+  const std::string out = Run("xdotool search --name '^" + title + "$' getwindowgeometry --shell 2>/dev/null");
+  POINT origin{-1, -1};
+  for (size_t at = 0; at < out.size();) {
+    const size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at);
+    if (line.rfind("X=", 0) == 0) origin.x = std::atoi(line.c_str() + 2);
+    if (line.rfind("Y=", 0) == 0) origin.y = std::atoi(line.c_str() + 2);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  if (origin.x < 0 || origin.y < 0) return std::nullopt;
+  return origin;
+}
+
+// One X screenshot of the whole screen as RGB bytes (also kept as a PNG in OMBRIX_SHOT_DIR).
 struct Screenshot {
   int width = 0;
   int height = 0;
@@ -51,4 +73,4 @@ struct Screenshot {
   }
 };
 
-}  // namespace ombrix::ui::fltk::xtools
+}  // namespace ombrix::test_support::xtools
