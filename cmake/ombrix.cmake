@@ -25,19 +25,13 @@ function(ombrix_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# A folder whose code is still all in headers gets one empty source, so the library exists.
-function(ombrix_nonempty_sources var)
-  if(NOT ${var})
-    set(empty ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp)
-    file(WRITE ${empty} "")
-    set(${var} ${empty} PARENT_SCOPE)
-  endif()
-endfunction()
-
-# A static library from every .cpp in the calling folder (no recursion).
+# A static library from every .cpp in the calling folder (no recursion): a folder is one library,
+# so a new file of it needs no list to be edited.
 function(ombrix_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  ombrix_nonempty_sources(sources)
+  if(NOT sources)
+    message(FATAL_ERROR "${name}: no .cpp in ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
   add_library(${name} STATIC ${sources})
   ombrix_defaults(${name})
   target_link_libraries(${name} PUBLIC ${ARGN})
@@ -47,7 +41,7 @@ endfunction()
 function(ombrix_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "${name}: no .cpp in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   add_executable(${name} ${sources})
   ombrix_defaults(${name})

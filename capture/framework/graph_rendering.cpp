@@ -87,6 +87,7 @@ void CCaptureFramework::CheckRenderMode() {
   if (RegQueryValueExW(key.Get(), kRenderModeValue, nullptr, nullptr, reinterpret_cast<BYTE*>(name), &bytes) !=
       ERROR_SUCCESS)
     return;
+  // No line end, so the next line follows on the same line: scripts match the text as it stands.
   NKDbgPrintfW(u"Find %s", name);
   if (StartsWith(name, kRenderModePrefix)) SetVideoRenderMode();
 }
@@ -195,6 +196,7 @@ HRESULT CCaptureFramework::RenderStill(HRESULT* findPinResult) {
 // Puts the video window at x 0 below the command bar with the renderer's own size. Failures are
 // reported and do not stop the graph.
 void CCaptureFramework::PlaceVideoWindow(HRESULT findPinResult) {
+  // "pallate" as the program has always written it: scripts match the line as it is.
   if (!m_pVideoCapture || FAILED(findPinResult)) DebugLine(u"CCaptureFramework: background pallate failed.");
   if (FAILED(m_pVideoWindow->get_Width(&m_lDefaultWidth)) || !m_pVideoCapture)
     DebugLine(u"CCaptureFramework: Getting the default width failed.");

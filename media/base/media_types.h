@@ -2,7 +2,7 @@
 // pin categories, filter states and pin directions.
 //
 // AM_MEDIA_TYPE records and their format blocks travel between filters and the application on
-// the task allocator (the framework's helpers are in media/base/media_type.h). Header only.
+// the task allocator (the framework's helpers are in media/filter_base/media_type.h). Header only.
 #pragma once
 
 #include "platform/com/unknown.h"

@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-#include "media/base/base_filter.h"
+#include "media/filter_base/base_filter.h"
 #include "media/base/grabber.h"
 #include "media/grabber/grabber_callback_slot.h"
 #include "media/grabber/grabber_pins.h"

@@ -8,8 +8,8 @@
 // notifications are handed to the filter on the upstream streaming thread.
 #pragma once
 
-#include "media/base/input_pin.h"
-#include "media/base/output_pin.h"
+#include "media/filter_base/input_pin.h"
+#include "media/filter_base/output_pin.h"
 
 namespace ombrix::media {
 

@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "media/base/property_set.h"
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 
 namespace ombrix::media {
 namespace {

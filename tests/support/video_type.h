@@ -3,7 +3,7 @@
 // interval. Header only; any thread.
 #pragma once
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 
 namespace ombrix::test_support {
 

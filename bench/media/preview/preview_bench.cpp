@@ -19,7 +19,7 @@
 
 #include "media/base/camera.h"
 #include "media/base/graph.h"
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "media/filters/camera/null_camera_filter.h"
 #include "media/filters/color_converter/frame_converter.h"
 #include "media/filters/video_renderer/video_renderer_filter.h"

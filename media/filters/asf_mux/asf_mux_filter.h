@@ -17,7 +17,7 @@
 // released.
 #pragma once
 
-#include "media/base/base_filter.h"
+#include "media/filter_base/base_filter.h"
 #include "media/base/encoder.h"
 #include "media/base/sinks.h"
 #include "media/filters/asf_mux/writer/asf_recording.h"

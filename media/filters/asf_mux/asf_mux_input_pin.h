@@ -5,7 +5,7 @@
 // thread; connection on the graph's thread while stopped.
 #pragma once
 
-#include "media/base/input_pin.h"
+#include "media/filter_base/input_pin.h"
 
 namespace ombrix::media {
 

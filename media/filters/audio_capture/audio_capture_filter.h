@@ -7,7 +7,7 @@
 // interfaces; the pin streams on its own thread.
 #pragma once
 
-#include "media/base/base_filter.h"
+#include "media/filter_base/base_filter.h"
 #include "platform/com/persist.h"
 
 namespace ombrix::media::audio {

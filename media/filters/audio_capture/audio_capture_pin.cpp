@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "media/base/base_filter.h"
-#include "media/base/stream_caps.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filter_base/stream_caps.h"
 #include "media/filters/audio_capture/tone_signal.h"
 
 namespace ombrix::media::audio {

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "media/base/camera.h"
-#include "media/base/source_stream.h"
+#include "media/filter_base/source_stream.h"
 #include "media/filters/audio_capture/pcm_format.h"
 
 namespace ombrix::media::audio {

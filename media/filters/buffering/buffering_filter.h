@@ -18,7 +18,7 @@
 #include <cstddef>
 
 #include "media/base/sinks.h"
-#include "media/base/transform_filter.h"
+#include "media/filter_base/transform_filter.h"
 #include "media/filters/buffering/buffering_events.h"
 #include "media/filters/buffering/buffering_plan.h"
 #include "media/filters/buffering/delivery_queue.h"

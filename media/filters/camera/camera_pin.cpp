@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "media/base/base_filter.h"
-#include "media/base/stream_caps.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filter_base/stream_caps.h"
 
 namespace ombrix::media::camera {
 namespace {

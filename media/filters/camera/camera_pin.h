@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "media/base/camera.h"
-#include "media/base/source_stream.h"
+#include "media/filter_base/source_stream.h"
 #include "media/filters/camera/dropped_frames.h"
 #include "media/filters/camera/shared_frames.h"
 #include "media/filters/camera/video_capabilities.h"

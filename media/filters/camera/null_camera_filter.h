@@ -19,7 +19,7 @@
 #include <memory>
 #include <mutex>
 
-#include "media/base/base_filter.h"
+#include "media/filter_base/base_filter.h"
 #include "media/base/camera.h"
 #include "media/filters/camera/camera_pin.h"
 #include "media/filters/camera/dropped_frames.h"

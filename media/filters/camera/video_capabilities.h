@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "media/base/media_types.h"
 
 namespace ombrix::media::camera {

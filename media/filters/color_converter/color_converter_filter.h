@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "media/base/transform_filter.h"
+#include "media/filter_base/transform_filter.h"
 #include "media/filters/color_converter/frame_converter.h"
 #include "media/filters/color_converter/video_format/video_format.h"
 

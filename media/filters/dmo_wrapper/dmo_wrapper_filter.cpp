@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/base/input_pin.h"
-#include "media/base/output_pin.h"
-#include "media/base/transform_filter.h"
+#include "media/filter_base/input_pin.h"
+#include "media/filter_base/output_pin.h"
+#include "media/filter_base/transform_filter.h"
 #include "media/filters/dmo_wrapper/wmv2_output_type.h"
 
 namespace ombrix::media {

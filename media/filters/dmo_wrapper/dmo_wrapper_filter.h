@@ -17,7 +17,7 @@
 #include <memory>
 #include <mutex>
 
-#include "media/base/base_filter.h"
+#include "media/filter_base/base_filter.h"
 #include "media/base/encoder.h"
 #include "media/base/samples.h"
 #include "media/filters/dmo_wrapper/video_encode_session.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "media/filters/dmo_wrapper/wmv2_parameters.h"
 
 namespace ombrix::media {

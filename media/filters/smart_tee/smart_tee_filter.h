@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "media/base/transform_filter.h"
+#include "media/filter_base/transform_filter.h"
 #include "media/filters/buffering/delivery_queue.h"
 
 namespace ombrix::media {

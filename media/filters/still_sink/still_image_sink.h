@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "media/base/base_filter.h"
+#include "media/filter_base/base_filter.h"
 #include "media/base/samples.h"
 #include "media/base/sinks.h"
 #include "media/filters/still_sink/jpeg_encoder.h"

@@ -3,7 +3,7 @@
 // Lifetime: owned by its filter. Threads: samples on the upstream streaming thread.
 #pragma once
 
-#include "media/base/input_pin.h"
+#include "media/filter_base/input_pin.h"
 
 namespace ombrix::media::still {
 

@@ -26,8 +26,8 @@
 #include <mutex>
 #include <optional>
 
-#include "media/base/base_filter.h"
-#include "media/base/input_pin.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filter_base/input_pin.h"
 #include "media/base/renderer.h"
 #include "media/filters/video_renderer/frame_presenter.h"
 #include "media/filters/video_renderer/frame_rate_meter.h"

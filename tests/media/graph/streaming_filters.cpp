@@ -1,6 +1,6 @@
 #include "tests/media/graph/streaming_filters.h"
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "tests/support/video_type.h"
 
 namespace ombrix::media::testing {

@@ -11,9 +11,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "media/base/base_filter.h"
-#include "media/base/input_pin.h"
-#include "media/base/source_stream.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filter_base/input_pin.h"
+#include "media/filter_base/source_stream.h"
 
 namespace ombrix::media::testing {
 

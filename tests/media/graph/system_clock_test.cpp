@@ -1,7 +1,7 @@
 // SystemClock: a monotonic time in 100-ns units, and advice requests that set kernel events.
 #include <gtest/gtest.h>
 
-#include "media/base/kernel_event.h"
+#include "media/filter_base/kernel_event.h"
 #include "media/graph/system_clock.h"
 
 namespace ombrix::media {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "media/base/camera.h"
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_object.h"
 #include "platform/com/persist.h"

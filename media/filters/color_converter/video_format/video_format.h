@@ -11,7 +11,7 @@
 #include <optional>
 #include <span>
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "media/filters/color_converter/picture.h"
 
 namespace ombrix::media {

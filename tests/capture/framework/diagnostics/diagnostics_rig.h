@@ -14,7 +14,7 @@
 
 // First: media_type.h and the capture helpers both declare DeleteMediaType, and the inline
 // deleter in media_type.h must be read before the capture one is declared.
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 // Then the rest.
 #include "capture/capture_framework.h"
 #include "media/base/grabber.h"

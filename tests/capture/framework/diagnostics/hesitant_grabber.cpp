@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "media/base/input_pin.h"
-#include "media/base/output_pin.h"
+#include "media/filter_base/input_pin.h"
+#include "media/filter_base/output_pin.h"
 
 namespace ombrix::capture::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "media/base/base_filter.h"
+#include "media/filter_base/base_filter.h"
 #include "media/base/grabber.h"
 
 namespace ombrix::capture::testing {

@@ -6,8 +6,8 @@
 
 #include <span>
 
-#include "media/base/base_filter.h"
-#include "media/base/output_pin.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filter_base/output_pin.h"
 #include "tests/media/filters/asf_mux/support/test_media.h"
 
 namespace ombrix::media::testing {

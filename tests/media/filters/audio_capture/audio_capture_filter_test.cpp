@@ -10,7 +10,7 @@
 #include "media/filters/audio_capture/audio_capture_pin.h"
 #include "media/filters/audio_capture/tone_signal.h"
 #include "platform/com/persist.h"
-#include "tests/media/base/fake_graph.h"
+#include "tests/media/filter_base/fake_graph.h"
 #include "tests/media/filters/audio_capture/audio_recorder.h"
 #include "tests/media/filters/audio_capture/pcm_reading.h"
 

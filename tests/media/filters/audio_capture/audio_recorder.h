@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "media/base/base_filter.h"
-#include "media/base/input_pin.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filter_base/input_pin.h"
 
 namespace ombrix::media::audio::testing {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "media/graph/capture_graph_builder.h"
 #include "tests/media/filters/camera/camera_fixture.h"
 

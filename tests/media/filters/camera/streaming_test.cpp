@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 #include "media/base/stream_control.h"
 #include "platform/com/task_allocator.h"
 #include "tests/media/filters/camera/camera_fixture.h"

@@ -7,8 +7,8 @@
 
 #include <span>
 
-#include "media/base/base_filter.h"
-#include "media/base/output_pin.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filter_base/output_pin.h"
 
 namespace ombrix::media::testing {
 

@@ -2,7 +2,7 @@
 // WAVEFORMATEX, as a camera or an audio source would offer them.
 #pragma once
 
-#include "media/base/media_type.h"
+#include "media/filter_base/media_type.h"
 
 namespace ombrix::media::testing {
 
