@@ -18,26 +18,6 @@ BRIGHTNESS=1038      # the brightness trackbar
 BRIGHTNESS_BOX=1165  # and its value box
 STARTUP_END="Still Width = "  # the last line of the start-up sequence of each graph the main window builds
 
-# wait_count TEXT N SECONDS : waits until the debug output holds TEXT at least N times.
-wait_count() {
-  local deadline=$((SECONDS + $3))
-  until [ "$(grep -acF -- "$1" "$WORK/stderr" || true)" -ge "$2" ]; do
-    [ $SECONDS -lt $deadline ] || fail "debug output holds '$1' fewer than $2 times after $3 s"
-    sleep 0.1
-  done
-}
-# open_dialog COMMAND CAPTION : posted, as the command returns only when the dialog closes.
-open_dialog() {
-  postmsg OMBRIX WM_COMMAND "$1" || fail "could not choose command $1"
-  postmsg --wait 10 "$2" 0 >/dev/null || fail "no '$2' dialog"
-}
-wait_closed() {  # CAPTION
-  local deadline=$((SECONDS + 20))
-  while postmsg "$1" 0 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "'$1' still open"
-    sleep 0.1
-  done
-}
 # brightness_is WHEN VALUE : opens "Video Property", checks the thumb and the value box, and
 # closes it with Cancel (which writes back what it opened with, changing nothing).
 brightness_is() {
@@ -113,7 +93,5 @@ brightness_is "back on the second camera" 10
 
 expect_stderr_lacks "Vantrel:"
 expect_stderr_lacks "CCaptureFramework: Failed"
-postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-wait_app 15
-expect_eq "exit code after E&xit" "$APP_RC" 0
+exit_app
 echo "PASS"

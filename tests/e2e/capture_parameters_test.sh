@@ -15,14 +15,6 @@ DIALOG=CaptureParameters
 STARTUP_END="Still Width = "  # the last line of each graph start-up sequence
 NO_RENDERER="GetVideoRenderStats:  VideoRendererBasicVideo is NULL"
 
-# wait_count TEXT N SECONDS : waits until the debug output holds TEXT at least N times.
-wait_count() {
-  local deadline=$((SECONDS + $3))
-  until [ "$(grep -acF -- "$1" "$WORK/stderr" || true)" -ge "$2" ]; do
-    [ $SECONDS -lt $deadline ] || fail "debug output holds '$1' fewer than $2 times after $3 s"
-    sleep 0.1
-  done
-}
 
 # wait_file NAME SECONDS : waits until the file exists in the program's folder.
 wait_file() {
@@ -34,10 +26,6 @@ wait_file() {
 }
 
 builds=1
-open_dialog() {
-  postmsg OMBRIX WM_COMMAND 32775 || fail "could not post command 32775"
-  postmsg --wait 10 "$DIALOG" 0 >/dev/null || fail "no $DIALOG dialog"
-}
 # ends_with_rebuild HOW : ends the dialog with OK or the close box and waits for the new graph.
 ends_with_rebuild() {
   if [ "$1" = ok ]; then postmsg "$DIALOG/1013" BM_CLICK; else postmsg "$DIALOG" WM_CLOSE; fi
@@ -56,7 +44,7 @@ postmsg OMBRIX WM_COMMAND 32772
 wait_file test0.jpg 10
 
 # 1. Defaults.
-open_dialog
+open_dialog 32775 "$DIALOG"
 expect_eq "driver count" "$(postmsg --send "$DIALOG/1010" CB_GETCOUNT)" 2
 expect_eq "driver 0" "$(postmsg --send "$DIALOG/1010" CB_GETLBTEXT 0)" "CAM1:"
 expect_eq "driver 1" "$(postmsg --send "$DIALOG/1010" CB_GETLBTEXT 1)" "CAM2:"
@@ -80,7 +68,7 @@ postmsg OMBRIX WM_COMMAND 32772
 wait_file shot0.jpg 10
 
 # 3. The close box: the patterns stay, the flag change stands.
-open_dialog
+open_dialog 32775 "$DIALOG"
 expect_eq "VideoRenderer on reopening" "$(check 1000)" 1
 postmsg --send "$DIALOG/1011" WM_SETTEXT 0 'gone%d.jpg' >/dev/null
 postmsg --send "$DIALOG/1000" BM_CLICK >/dev/null
@@ -93,16 +81,16 @@ wait_file shot1.jpg 10
 
 # 4. A 300-character video pattern; the next graph names its file from the 259 kept.
 long=$(printf 'v%.0s' $(seq 300))
-open_dialog
+open_dialog 32775 "$DIALOG"
 postmsg --send "$DIALOG/1012" WM_SETTEXT 0 "$long" >/dev/null
 expect_eq "video pattern box" "$(postmsg --send "$DIALOG/1012" WM_GETTEXT)" "$long"
 ends_with_rebuild ok
-open_dialog
+open_dialog 32775 "$DIALOG"
 ends_with_rebuild close
 grep -aqP "Video save v{259}\r$" "$WORK/stderr" || fail "no 'Video save' of the 259 characters kept"
 
 # 5. The second camera: a choice in the combo box (its selection change notification).
-open_dialog
+open_dialog 32775 "$DIALOG"
 postmsg --send "$DIALOG/1010" CB_SETCURSEL 1 >/dev/null
 postmsg "$DIALOG" WM_COMMAND $(((1 << 16) | 1010)) "@$DIALOG/1010"
 ends_with_rebuild ok

@@ -14,23 +14,9 @@ start_app OMBRIX_DISPLAY=headless OMBRIX_CAMERAS=null
 postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
 wait_stderr_has "Still Width = " 15
 
-# open_dialog : chooses the menu command and waits for the dialog (posted: the command returns
-# only when the dialog closes).
-open_dialog() {
-  postmsg OMBRIX WM_COMMAND 32771 || fail "could not choose Video Capture Pin"
-  postmsg --wait 10 "$DIALOG" 0 >/dev/null || fail "no $DIALOG dialog"
-}
-# wait_closed SECONDS : waits until the dialog has gone.
-wait_closed() {
-  local deadline=$((SECONDS + $1))
-  while postmsg "$DIALOG" 0 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "$DIALOG still open after $1 s"
-    sleep 0.1
-  done
-}
 
 # 1.
-open_dialog
+open_dialog 32771 "$DIALOG"
 count=$(postmsg --send "$DIALOG/1201" CB_GETCOUNT)
 entries=()
 for ((i = 0; i < count; i++)); do entries+=("$(postmsg --send "$DIALOG/1201" CB_GETLBTEXT "$i")"); done
@@ -42,7 +28,7 @@ expect_eq "selected entry" "$(postmsg --send "$DIALOG/1201" CB_GETCURSEL)" 0
 # 2. The second entry, as a user picks it, then OK.
 postmsg --send "$DIALOG/1201" CB_SETCURSEL 1 >/dev/null
 postmsg "$DIALOG/1197" BM_CLICK || fail "could not press OK"
-wait_closed 20
+wait_closed "$DIALOG"
 expect_stderr_has $'Found Still Profile 320,240\r\n'
 expect_stderr_lacks "SetFormat Fails"
 expect_stderr_lacks "Vantrel:"
@@ -57,18 +43,16 @@ postmsg "#32770/1" BM_CLICK || fail "could not close the frame rate box"
 [[ "$text" =~ ^Frame\ Rate\ ([0-9]+)\ Frame ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] || fail "frame rate box says '$text'"
 
 # 3. The list opens on the choice; Cancel after another pick and OK on the same entry keep it.
-open_dialog
+open_dialog 32771 "$DIALOG"
 expect_eq "selected entry after OK" "$(postmsg --send "$DIALOG/1201" CB_GETCURSEL)" 1
 postmsg --send "$DIALOG/1201" CB_SETCURSEL 5 >/dev/null
 postmsg "$DIALOG/1196" BM_CLICK || fail "could not press Cancel"
-wait_closed 10
-open_dialog
+wait_closed "$DIALOG"
+open_dialog 32771 "$DIALOG"
 expect_eq "selected entry after Cancel" "$(postmsg --send "$DIALOG/1201" CB_GETCURSEL)" 1
 postmsg "$DIALOG/1197" BM_CLICK || fail "could not press OK"
-wait_closed 10
+wait_closed "$DIALOG"
 expect_eq "profiles found" "$(grep -ac 'Found Still Profile' "$WORK/stderr")" 1
 
-postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-wait_app 15
-expect_eq "exit code after E&xit" "$APP_RC" 0
+exit_app
 echo "PASS"

@@ -28,3 +28,31 @@ expect_since_mark_has() {
 expect_since_mark_lacks() {
   if output_since_mark | grep -qF -- "$1"; then fail "debug output since the mark has '$1'"; fi
 }
+
+# exit_app : chooses File > E&xit and checks that the program ends with status 0.
+exit_app() {
+  postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
+  wait_app 15
+  expect_eq "exit code after E&xit" "$APP_RC" 0
+}
+# wait_count TEXT N SECONDS : waits until the debug output holds TEXT at least N times.
+wait_count() {
+  local deadline=$((SECONDS + $3))
+  until [ "$(grep -acF -- "$1" "$WORK/stderr" || true)" -ge "$2" ]; do
+    [ $SECONDS -lt $deadline ] || fail "debug output holds '$1' fewer than $2 times after $3 s"
+    sleep 0.1
+  done
+}
+# open_dialog COMMAND CAPTION : posted, as the command returns only when the dialog closes.
+open_dialog() {
+  postmsg OMBRIX WM_COMMAND "$1" || fail "could not choose command $1"
+  postmsg --wait 10 "$2" 0 >/dev/null || fail "no '$2' dialog"
+}
+# wait_closed CAPTION : waits until no window has that caption.
+wait_closed() {
+  local deadline=$((SECONDS + 20))
+  while postmsg "$1" 0 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "'$1' still open"
+    sleep 0.1
+  done
+}

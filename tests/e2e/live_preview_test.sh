@@ -41,8 +41,6 @@ expect_eq "frames dropped" "$dropped" 0
 expect_stderr_has $'CCaptureFramework: statData->lFramesDropped. 0 \r\n'
 
 # 3. Nothing is recorded until a recording starts.
-postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-wait_app 15
-expect_eq "exit code after E&xit" "$APP_RC" 0
+exit_app
 [ ! -e "$WORK/test0.asf" ] || fail "previewing wrote test0.asf"
 echo "PASS"

@@ -16,18 +16,6 @@ start_app OMBRIX_DISPLAY=headless OMBRIX_CAMERAS=null
 postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
 wait_stderr_has "Still Width = " 15
 
-# open_dialog COMMAND CAPTION : posted, as the command returns only when the dialog closes.
-open_dialog() {
-  postmsg OMBRIX WM_COMMAND "$1" || fail "could not choose command $1"
-  postmsg --wait 10 "$2" 0 >/dev/null || fail "no '$2' dialog"
-}
-wait_closed() {  # CAPTION
-  local deadline=$((SECONDS + 10))
-  while postmsg "$1" 0 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "'$1' still open"
-    sleep 0.1
-  done
-}
 # move CAPTION TRACKBAR POSITION : the thumb to POSITION, then the end of the track.
 move() {
   postmsg --send "$1/$2" TBM_SETPOS 1 "$3" >/dev/null
@@ -84,7 +72,5 @@ wait_closed "$CAMERA"
 
 expect_stderr_lacks "Vantrel:"
 expect_stderr_lacks "CCaptureFramework: Failed"
-postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-wait_app 15
-expect_eq "exit code after E&xit" "$APP_RC" 0
+exit_app
 echo "PASS"

@@ -94,7 +94,5 @@ mount -o remount,size=64m "$WORK/small"
 next=$(grep -aoP 'Video save \Ksmall/full[0-9]+\.asf' "$WORK/stderr" | tail -n 1)
 record_whole_file "$next"
 
-postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-wait_app 15
-expect_eq "exit code after E&xit" "$APP_RC" 0
+exit_app
 echo "PASS"

@@ -20,11 +20,6 @@ start_recorder() {
   postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
   wait_stderr_has "Still Width = " 15
 }
-exit_recorder() {
-  postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-  wait_app 15
-  expect_eq "exit code after E&xit" "$APP_RC" 0
-}
 record_one_second() {
   command $START
   sleep 1
@@ -37,7 +32,7 @@ start_recorder
 record_one_second
 command $STOP
 record_one_second
-exit_recorder
+exit_app
 expect_eq "first run's files" "$(cd "$WORK" && ls -- *.asf | paste -sd,)" "test0.asf,test2.asf"
 sum0=$(checksum test0.asf)
 sum2=$(checksum test2.asf)
@@ -58,7 +53,7 @@ expect_eq "the user's test4.asf" "$(cat "$WORK/test4.asf")" "a user's own notes"
 expect_since_mark_has $'Video save test5.asf\r\n'
 decodes_cleanly test5.asf
 expect_stderr_lacks "failed"
-exit_recorder
+exit_app
 
 # 3. Two programs in one folder: each has its own endpoint folder, and both name test6.asf.
 start_recorder
@@ -87,5 +82,5 @@ done
 second OMBRIX WM_COMMAND 40001 || fail "could not end the second program"
 wait "$SECOND_PID" || fail "the second program ended with status $?"
 SECOND_PID=""
-exit_recorder
+exit_app
 echo "PASS"

@@ -13,9 +13,7 @@ listing=$(postmsg --list)
 echo "$listing" | grep -qP '\tOMBRIX\tOmbrix$' || fail "window list lacks OMBRIX/Ombrix: $listing"
 # The command bar is the main window's child control 1.
 postmsg --send OMBRIX/1 WM_GETTEXT >/dev/null || fail "main window has no command bar"
-postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-wait_app 15
-expect_eq "exit code after E&xit" "$APP_RC" 0
+exit_app
 expect_stderr_lacks "Vantrel: Initializing the camera driver list failed."
 expect_stderr_lacks "Vantrel: Retrieving the driver list failed."
 expect_stderr_lacks "CCaptureFramework: Failed setting up the camera data."

@@ -45,7 +45,5 @@ done
 # 3.
 expect_stderr_lacks "Vantrel:"
 expect_stderr_lacks "failed"
-postmsg OMBRIX WM_COMMAND 40001 || fail "could not choose E&xit"
-wait_app 15
-expect_eq "exit code after E&xit" "$APP_RC" 0
+exit_app
 echo "PASS"
