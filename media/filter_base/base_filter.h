@@ -7,9 +7,7 @@
 // Lifetime: reference-counted, starting at one reference (see MakeFilter); deleted on the last
 // Release, pins with it. A pin reference counts as a filter reference.
 // Threads: any thread. Stop, Pause and Run come from one thread at a time (the graph's); they run
-// the pins' and the filter's hooks without any lock held. The filter lock guards the state, start
-// time, paused stream time and clock; the graph link has its own. Lock order: a pin's lock and
-// the filter lock are never held together.
+// the pins' and the filter's hooks without any lock held. Locks and their order: media/LOCKING.md.
 #pragma once
 
 #include <atomic>

@@ -12,9 +12,7 @@
 // ReceiveConnection, then the allocator (the input pin's own when it takes our properties, else
 // a new MemAllocator).
 // Lifetime: owned by its filter. Threads: Deliver and the buffer calls come from a streaming
-// thread; the rest from any thread. The connection lock (in BasePin), the transport lock (the
-// allocator and the peer's IMemInputPin) and the stream-control lock are never held together,
-// nor while calling out; events go to the graph after the stream-control lock is released.
+// thread; the rest from any thread. Locks and their order: media/LOCKING.md.
 #pragma once
 
 #include <mutex>

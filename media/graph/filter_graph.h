@@ -17,14 +17,7 @@
 // every filter one start time, so stream time = clock time - start, paused time excluded.
 //
 // Threads: every method from any thread, no marshalling and no wait on any particular thread.
-// Locks, in this order:
-//   operationMutex_  serialises the operations that change the graph (adding, removing,
-//                    connecting, state changes). It is held while those call the filters, which is
-//                    safe because nothing a filter or a streaming thread calls on the graph
-//                    (Notify, GetCurrentPosition, GetState, EnumFilters, FindFilterByName, the
-//                    event interface) takes it.
-//   dataMutex_       guards filters_, state_ and timeline_; never held while calling out.
-// The event queue has its own lock.
+// Locks and their order: media/LOCKING.md.
 #pragma once
 
 #include <mutex>
