@@ -37,6 +37,8 @@ constexpr LONG EC_STREAM_CONTROL_STARTED = 0x1B;
 constexpr LONG EC_END_OF_SEGMENT = 0x1C;
 constexpr LONG EC_SEGMENT_STARTED = 0x1D;
 constexpr LONG EC_LENGTH_CHANGED = 0x1E;
+// param1: the filter whose device went (its IBaseFilter pointer, no reference held); param2: 0.
+constexpr LONG EC_DEVICE_LOST = 0x1F;
 constexpr LONG EC_STEP_COMPLETE = 0x24;
 constexpr LONG EC_TIMECODE_AVAILABLE = 0x30;
 constexpr LONG EC_EXTDEVICE_MODE_CHANGE = 0x31;

@@ -219,7 +219,16 @@ HRESULT OutputPin::DeliverPassed(IMediaSample* sample) {
   return input ? input->Receive(sample) : VFW_E_NOT_CONNECTED;
 }
 
+// Nothing flows after the end of the stream, so stream control confirms stops at once from here.
 HRESULT OutputPin::DeliverEndOfStream() {
+  if (StreamControlled()) {
+    std::optional<StreamControlEvent> owed;
+    {
+      std::lock_guard lock(stream_mutex_);
+      owed = stream_.EndFlow();
+    }
+    SendStreamControlEvent(owed);
+  }
   ComPtr<IPin> peer = ConnectedPin();
   return peer ? peer->EndOfStream() : VFW_E_NOT_CONNECTED;
 }

@@ -75,6 +75,7 @@ class OutputPin : public BasePin, public IKsPropertySet, public IAMStreamControl
   // control a sample outside the window is not delivered: VFW_S_STREAM_OFF. A sample without a
   // time is judged at the filter's current stream time. VFW_E_NOT_CONNECTED.
   HRESULT Deliver(IMediaSample* sample);
+  // Also ends the pin's flow under stream control (a stop is then confirmed at once).
   HRESULT DeliverEndOfStream();
   HRESULT DeliverBeginFlush();
   HRESULT DeliverEndFlush();

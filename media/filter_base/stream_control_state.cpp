@@ -51,6 +51,11 @@ std::optional<StreamControlEvent> StreamControlState::SetRunning(bool running) {
   return running ? std::nullopt : TakeOwedStop();
 }
 
+std::optional<StreamControlEvent> StreamControlState::EndFlow() {
+  flowing_ = false;
+  return TakeOwedStop();
+}
+
 std::optional<StreamControlEvent> StreamControlState::TakeOwedStop() {
   if (!stop_owed_) return std::nullopt;
   stop_owed_ = false;

@@ -46,6 +46,9 @@ class StreamControlState {
   // The filter starts or stops running. Leaving Running ends the flow, so a stop still owed is
   // returned to be sent now.
   std::optional<StreamControlEvent> SetRunning(bool running);
+  // The pin's stream ended while running (its source is gone): nothing flows from now on, so a
+  // stop still owed is returned to be sent now, and a later stop is answered at once.
+  std::optional<StreamControlEvent> EndFlow();
   void GetInfo(AM_STREAM_INFO* info) const;
 
  private:

@@ -13,7 +13,7 @@
 #include "media/filters/asf_mux/asf_mux.h"
 #include "media/filters/audio_capture/audio_capture_filter.h"
 #include "media/filters/buffering/buffering_filter.h"
-#include "media/filters/camera/null_camera_filter.h"
+#include "media/filters/camera/video_capture_filter.h"
 #include "media/filters/color_converter/color_converter_filter.h"
 #include "media/filters/dmo_wrapper/dmo_wrapper_filter.h"
 #include "media/filters/smart_tee/smart_tee_filter.h"
@@ -27,7 +27,7 @@ std::span<const PlatformClass> PlatformClasses() {
       {&CLSID_FilterGraph, CreateFilterGraph},
       {&CLSID_CaptureGraphBuilder, CreateCaptureGraphBuilder},
       {&CLSID_SystemClock, CreateSystemClock},
-      {&CLSID_VideoCapture, camera::CreateNullCamera},
+      {&CLSID_VideoCapture, camera::CreateVideoCapture},
       {&CLSID_AudioRecord, audio::CreateAudioCapture},
       {&CLSID_Colour, CreateColorConverter},
       {&CLSID_SmartTee, CreateSmartTee},

@@ -4,11 +4,19 @@
 // RequestDeviceNotifications(class, queue, TRUE) writes one DEVDETAIL record per present device
 // of the class into the queue, in table order, and afterwards one record per arrival or removal,
 // until StopDeviceNotifications. A record that the queue refuses (full, or larger than its
-// cbMaxMessage) is dropped with a line on standard error. The table of the camera class is built
-// at first use from the OMBRIX_CAMERAS setting: "CAM1:", "CAM2:"... for the NULL camera drivers
-// (one per "null"), then the next numbers for each /dev/videoN in numeric order ("v4l2"); "none"
-// gives no camera.
-// Thread-safe; lock order: device manager, then the kernel's object lock.
+// cbMaxMessage) is dropped with a line on standard error.
+//
+// The camera class's table is built at first use from OMBRIX_CAMERAS, in the order the setting
+// names its sources (camera_search.h): V4L2 cameras as the video node source finds them
+// (video_node_source.h), synthetic cameras (the NULL camera driver) without a host node. They are
+// named "CAM1:", "CAM2:"... in table order, and the first synthetic camera's number is written to
+// the SampleCam key's "Index", so discovery still finds it. When the setting names V4L2 nodes, a
+// watch (camera_watch.h) then announces cameras plugged in (named with the lowest free number, at
+// the table's end) and pulled out, until the table is dropped or the process ends.
+//
+// Thread-safe. The node source is called with no lock held; queue writes happen under the device
+// manager's lock (which takes the kernel's object lock), so that a subscriber receives the present
+// devices and later changes in order.
 // Lock order: platform/LOCKING.md ("device manager").
 #pragma once
 
@@ -45,11 +53,13 @@ BOOL StopDeviceNotifications(HANDLE notifications);
 
 namespace ombrix::kernel {
 
-// One present device: its name as announced and the host path behind it ("" for a device with
-// no host node, such as the NULL camera driver; "/dev/video0" for a V4L2 camera).
+// One present device: its name as announced, the host path behind it ("" for a device with no
+// host node, such as the NULL camera driver; "/dev/video0" for a V4L2 camera), and what it is in
+// words ("USB Camera", "the synthetic camera"; empty when unknown).
 struct DeviceEntry {
   std::u16string name;
   std::string hostPath;
+  std::string description;
 };
 
 // The present devices of a class, in table order.
@@ -62,7 +72,8 @@ std::optional<std::string> DeviceHostPath(const GUID& deviceClass, std::u16strin
 namespace ombrix::kernel::testing {
 
 // Replaces the device table of one class for its lifetime (names in table order; an empty name
-// is announced with cbName 0), then restores the table that was there before.
+// is announced with cbName 0), then restores the table that was there before. The camera watch
+// leaves an overridden table alone.
 class DeviceTableOverride {
  public:
   DeviceTableOverride(const GUID& deviceClass, std::vector<std::u16string> names);
@@ -78,7 +89,8 @@ class DeviceTableOverride {
 // A device arrives: it joins the end of the class's table and a record (fAttached TRUE) goes to
 // every queue that asked for that class.
 void AnnounceDeviceArrival(const GUID& deviceClass, std::u16string_view name);
-// Drops every class's table (overrides aside), so the next use builds it again from the settings.
+// Drops every class's table (overrides aside) and stops the camera watch, waiting for it, so the
+// next use builds the tables again from the settings.
 void ResetDeviceTables();
 
 // A device leaves: it is removed from the table and a record with fAttached FALSE goes out.

@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "platform/kernel/device_manager.h"
 #include "platform/kernel/settings.h"
 #include "platform/ui/termination_signals.h"
+#include "platform/win/wstring.h"
 
 namespace ombrix::ui {
 namespace {
@@ -18,16 +21,34 @@ struct EnvironmentRow {
 };
 
 constexpr EnvironmentRow kSettings[] = {
-    {"OMBRIX_CAMERAS", "cameras: null (a synthetic camera; each null is one more), v4l2, a comma list, or none; default null"},
+    {"OMBRIX_CAMERAS", "cameras, in this order: v4l2 (every V4L2 capture camera), a device path such as /dev/video2 (that camera), null (a synthetic camera; each null is one more), a comma list of these, or none; default v4l2,null"},
     {"OMBRIX_TRUST", "caller trust 0, 1 or 2; default 2"},
     {"OMBRIX_DISPLAY", "auto (X11 when DISPLAY is set, else headless), x11 or headless; default auto"},
     {"OMBRIX_DEVICE_ROOT", "the folder device paths such as \\hard disk\\ map onto; default <program folder>/device"},
+    {"OMBRIX_AUDIO", "audio capture: alsa (the default capture device, else the tone), tone (synthetic) or an ALSA device name; default alsa"},
     {"DISPLAY", "the X display the window is shown on"},
 };
 
 std::string Now(const char* variable) {
   const char* value = std::getenv(variable);
   return value == nullptr ? "(not set)" : "\"" + std::string(value) + "\"";
+}
+
+// A camera's model and node, or what it is when it has no node.
+std::string CameraLabel(const kernel::DeviceEntry& camera) {
+  if (camera.hostPath.empty()) return camera.description;
+  if (camera.description.empty()) return camera.hostPath;
+  return camera.description + " (" + camera.hostPath + ")";
+}
+
+// "CAM1: USB Camera (/dev/video0), CAM2: the synthetic camera", or "none".
+std::string CamerasNow() {
+  std::string text;
+  for (const kernel::DeviceEntry& camera : kernel::PresentDevices(DEVCLASS_CAMERA_GUID)) {
+    const std::string label = CameraLabel(camera);
+    text += (text.empty() ? "" : ", ") + WideToUtf8(camera.name) + (label.empty() ? "" : " " + label);
+  }
+  return text.empty() ? "none" : text;
 }
 
 std::string CurrentFolder() {
@@ -42,6 +63,7 @@ void PrintHelp(const ProgramIdentity& program, std::ostream& out) {
   out << "Settings, read from the environment:\n";
   for (const EnvironmentRow& row : kSettings) {
     out << "  " << row.variable << "\n      " << row.meaning << "\n      now " << Now(row.variable) << "\n";
+    if (std::string_view(row.variable) == "OMBRIX_CAMERAS") out << "      cameras now: " << CamerasNow() << "\n";
   }
   out << "\nFiles: names without a folder are written in the current folder (now " << CurrentFolder()
       << ");\n  device paths such as \\hard disk\\name go under OMBRIX_DEVICE_ROOT (now "

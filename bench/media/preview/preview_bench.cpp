@@ -20,7 +20,7 @@
 #include "media/base/camera.h"
 #include "media/base/graph.h"
 #include "media/filter_base/media_type.h"
-#include "media/filters/camera/null_camera_filter.h"
+#include "media/filters/camera/video_capture_filter.h"
 #include "media/filters/color_converter/frame_converter.h"
 #include "media/filters/video_renderer/video_renderer_filter.h"
 #include "media/graph/filter_graph.h"
@@ -88,7 +88,7 @@ class PreviewGraph {
     owner_ = CreateWindowExW(0, kOwnerClass, u"Preview", WS_VISIBLE, 0, 0, width, height, nullptr, nullptr, nullptr,
                              nullptr);
     ComPtr<IPersistPropertyBag> persist;
-    ok_ = SUCCEEDED(camera::CreateNullCamera(IID_IBaseFilter, camera_.PutVoid())) &&
+    ok_ = SUCCEEDED(camera::CreateVideoCapture(IID_IBaseFilter, camera_.PutVoid())) &&
           SUCCEEDED(camera_->QueryInterface(IID_IPersistPropertyBag, persist.PutVoid())) &&
           SUCCEEDED(persist->Load(com::MakeComObject<CameraBag>().Get(), nullptr)) &&
           SetPreviewSize(camera_.Get(), width, height) &&

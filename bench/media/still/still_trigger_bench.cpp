@@ -21,7 +21,7 @@
 #include "media/base/media_event.h"
 #include "media/base/sinks.h"
 #include "media/filters/camera/driver/frame_maker.h"
-#include "media/filters/camera/null_camera_filter.h"
+#include "media/filters/camera/video_capture_filter.h"
 #include "media/filters/still_sink/jpeg_encoder.h"
 #include "media/filters/still_sink/still_image_sink.h"
 #include "media/graph/filter_graph.h"
@@ -96,7 +96,7 @@ void BM_TriggerToFileCompleted(benchmark::State& state) {
   ComPtr<IBaseFilter> camera;
   ComPtr<IBaseFilter> sink;
   ComPtr<IGraphBuilder> graph;
-  camera::CreateNullCamera(IID_IBaseFilter, camera.PutVoid());
+  camera::CreateVideoCapture(IID_IBaseFilter, camera.PutVoid());
   CreateStillImageSink(IID_IBaseFilter, sink.PutVoid());
   CreateFilterGraph(IID_IGraphBuilder, graph.PutVoid());
   ComPtr<IPin> stillPin;

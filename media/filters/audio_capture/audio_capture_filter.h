@@ -1,5 +1,6 @@
-// AudioCaptureFilter: the audio capture filter (CLSID_AudioRecord), a synthetic microphone whose
-// one output pin "Capture" sends the tone signal as PCM (see AudioCapturePin).
+// AudioCaptureFilter: the audio capture filter (CLSID_AudioRecord), whose one output pin
+// "Capture" sends PCM from the microphone (ALSA), or the synthetic tone where there is none or
+// OMBRIX_AUDIO says so (see AudioCapturePin and MakeAudioSource).
 //
 // The pin exists from construction, so the filter works whether or not IPersistPropertyBag::Load
 // was called; Load reads nothing and takes any bag, a null one included.

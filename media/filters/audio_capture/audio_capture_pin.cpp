@@ -4,7 +4,7 @@
 
 #include "media/filter_base/base_filter.h"
 #include "media/filter_base/stream_caps.h"
-#include "media/filters/audio_capture/tone_signal.h"
+#include "media/filters/audio_capture/audio_source_choice.h"
 
 namespace ombrix::media::audio {
 namespace {
@@ -74,25 +74,34 @@ HRESULT AudioCapturePin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps
 
 HRESULT AudioCapturePin::Active() {
   streaming_ = CurrentFormat();
-  return SourceStream::Active();
+  if (IsConnected() && !source_) {
+    source_ = MakeAudioSource(*streaming_, kAudioBufferDuration);
+    endSent_ = false;
+  }
+  HRESULT hr = SourceStream::Active();
+  if (FAILED(hr)) source_.reset();
+  return hr;
+}
+
+void AudioCapturePin::RunningChanged(bool running) {
+  SourceStream::RunningChanged(running);
+  if (!running && source_) source_->Paused();
+}
+
+void AudioCapturePin::Inactive() {
+  if (source_) source_->Stopping();
+  SourceStream::Inactive();  // joins the streaming thread
+  source_.reset();
 }
 
 HRESULT AudioCapturePin::FillSample(IMediaSample* sample, const Frame& frame) {
-  const PcmFormat& format = *streaming_;
-  LONGLONG first = SampleFrameAt(frame.start, format.samplesPerSecond);
-  LONGLONG last = SampleFrameAt(frame.stop, format.samplesPerSecond);
-  if (last <= first) return S_FALSE;
-  BYTE* buffer = nullptr;
-  HRESULT hr = sample->GetPointer(&buffer);
-  if (FAILED(hr)) return hr;
-  const LONGLONG bytes = (last - first) * format.BlockAlign();
-  if (bytes > sample->GetSize()) return VFW_E_BUFFER_OVERFLOW;
-  WriteTone(format, first, {buffer, static_cast<size_t>(bytes)});
-  REFERENCE_TIME start = StreamTimeOf(first, format.samplesPerSecond);
-  REFERENCE_TIME stop = StreamTimeOf(last, format.samplesPerSecond);
-  sample->SetTime(&start, &stop);
-  sample->SetMediaTime(&first, &last);
-  return sample->SetActualDataLength(static_cast<LONG>(bytes));
+  if (!source_) return S_FALSE;
+  const HRESULT hr = source_->Fill(sample, frame);
+  if (source_->Ended() && !endSent_) {
+    endSent_ = true;
+    DeliverEndOfStream();
+  }
+  return hr;
 }
 
 }  // namespace ombrix::media::audio

@@ -1,20 +1,26 @@
 // AudioCapturePin: the audio capture filter's output pin "Capture" (PIN_CATEGORY_CAPTURE, under
-// stream control). Its streaming thread (SourceStream) sends one buffer of the tone signal every
-// kAudioBufferDuration, paced by the graph's clock. A buffer's samples are the ones under its
-// stream-time slot, and its start and stop times are computed back from their sample positions,
-// so buffers join without a gap or an overlap and a skipped slot shows as a gap in both.
+// stream control). Its streaming thread (SourceStream) sends one buffer every
+// kAudioBufferDuration, paced by the graph's clock, from the sample source chosen as the stream
+// starts (MakeAudioSource: a microphone through ALSA, else the tone). A buffer's samples are the
+// ones under its stream-time slot, and its start and stop times are computed back from their
+// sample positions, so buffers join without a gap or an overlap and a skipped slot shows as a gap
+// in both. When the source ends (the microphone went away) the pin sends end of stream once and
+// nothing more until the next start; the filter and the graph go on.
 // Formats: IAMStreamConfig offers the PcmCapabilities; SetFormat on an unconnected pin chooses
 // the only type the next connection may use; GetFormat gives the connection's type, else the
 // chosen one, else the first capability.
 //
 // Lifetime: owned by its filter. Threads: IAMStreamConfig from any thread; FillSample on the
-// streaming thread; the streaming format is set before the thread starts and only read on it.
+// streaming thread; the streaming format and the source are set before the thread starts and
+// dropped after it ended.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "media/base/camera.h"
 #include "media/filter_base/source_stream.h"
+#include "media/filters/audio_capture/audio_source.h"
 #include "media/filters/audio_capture/pcm_format.h"
 
 namespace ombrix::media::audio {
@@ -43,6 +49,8 @@ class AudioCapturePin final : public SourceStream, public IAMStreamConfig {
   PcmFormat CurrentFormat() const;
 
   HRESULT Active() override;
+  void RunningChanged(bool running) override;
+  void Inactive() override;
 
  protected:
   void* FindInterface(REFIID riid) override;
@@ -53,7 +61,9 @@ class AudioCapturePin final : public SourceStream, public IAMStreamConfig {
   HRESULT FillSample(IMediaSample* sample, const Frame& frame) override;
 
  private:
-  std::optional<PcmFormat> streaming_;  // the connection's format while active
+  std::optional<PcmFormat> streaming_;   // the connection's format while active
+  std::unique_ptr<AudioSource> source_;  // while active and connected
+  bool endSent_ = false;                 // streaming thread only
 };
 
 }  // namespace ombrix::media::audio

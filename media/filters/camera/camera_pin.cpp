@@ -10,8 +10,6 @@ namespace ombrix::media::camera {
 namespace {
 
 struct RoleRow {
-  const char16_t* name;
-  const GUID* category;
   OutputPinOptions::StreamControl streamControl;
   SourceStream::BufferPolicy policy;
   CapabilityList list;
@@ -23,9 +21,9 @@ using Policy = SourceStream::BufferPolicy;
 // Preview and capture drop rather than stall; the still pin is outside stream control and waits
 // for a buffer, since a triggered still must not be lost.
 constexpr RoleRow kRoles[] = {
-    {u"Preview", &PIN_CATEGORY_PREVIEW, Control::On, Policy::DropWhenFull, CapabilityList::Streaming},
-    {u"Capture", &PIN_CATEGORY_CAPTURE, Control::On, Policy::DropWhenFull, CapabilityList::Streaming},
-    {u"Still", &PIN_CATEGORY_STILL, Control::Off, Policy::Wait, CapabilityList::Still},
+    {Control::On, Policy::DropWhenFull, CapabilityList::Streaming},  // preview
+    {Control::On, Policy::DropWhenFull, CapabilityList::Streaming},  // capture
+    {Control::Off, Policy::Wait, CapabilityList::Still},  // still
 };
 
 const RoleRow& RowOf(CameraPinRole role) { return kRoles[static_cast<int>(role)]; }
@@ -40,7 +38,7 @@ constexpr LONG kMinimumBuffers = 3;
 }  // namespace
 
 CameraPin::CameraPin(BaseFilter& filter, CameraPinRole role, SharedFrames& frames, DroppedFrames* dropped)
-    : SourceStream(filter, RowOf(role).name, {*RowOf(role).category, RowOf(role).streamControl}, RowOf(role).policy),
+    : SourceStream(filter, PinNameOf(role), {PinCategoryOf(role), RowOf(role).streamControl}, RowOf(role).policy),
       role_(role), frames_(frames), dropped_(dropped) {}
 
 CapabilityList CameraPin::List() const { return RowOf(role_).list; }

@@ -20,15 +20,14 @@
 
 #include "media/base/camera.h"
 #include "media/filter_base/source_stream.h"
+#include "media/filters/camera/camera_output.h"
 #include "media/filters/camera/dropped_frames.h"
 #include "media/filters/camera/shared_frames.h"
 #include "media/filters/camera/video_capabilities.h"
 
 namespace ombrix::media::camera {
 
-enum class CameraPinRole { Preview, Capture, Still };
-
-class CameraPin final : public SourceStream, public IAMStreamConfig {
+class CameraPin final : public SourceStream, public IAMStreamConfig, public CameraOutput {
  public:
   // frames must outlive the pin; dropped (may be null) counts the frames this pin drops.
   CameraPin(BaseFilter& filter, CameraPinRole role, SharedFrames& frames, DroppedFrames* dropped);
@@ -46,15 +45,19 @@ class CameraPin final : public SourceStream, public IAMStreamConfig {
   HRESULT GetNumberOfCapabilities(int* count, int* capsSize) override;
   HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) override;
 
-  CameraPinRole Role() const { return role_; }
+  // CameraOutput.
+  CameraPinRole Role() const override { return role_; }
+  IPin* AsPin() override { return this; }
+  bool IsOutputConnected() const override { return IsConnected(); }
+  std::span<const VideoCapability> Offered() const override { return Capabilities(List()); }
+  VideoCapability CurrentFormat() const override;
+  HRESULT TriggerStill() override;
+  LONG DeliveredSinceStart() const override {
+    return static_cast<LONG>(FramesDelivered() - deliveredAtStart_.load());
+  }
+
   // The capabilities this pin offers.
   CapabilityList List() const;
-  // The still pin sends one more frame. VFW_E_NOT_CONNECTED; E_INVALIDARG on another pin.
-  HRESULT TriggerStill();
-  // Frames delivered since the pin last started from stopped.
-  LONG DeliveredSinceStart() const { return static_cast<LONG>(FramesDelivered() - deliveredAtStart_.load()); }
-  // The format in use: the connection's, else the chosen one, else the first capability.
-  VideoCapability CurrentFormat() const;
   // Without a format of its own, this pin takes leader's chosen one. leader must outlive the pin;
   // call before the pin is shared with other threads.
   void FollowFormatOf(const CameraPin& leader) { formatLeader_ = &leader; }

@@ -15,11 +15,17 @@ void DroppedFrames::CountDelivered() {
   ++delivered_;
 }
 
-void DroppedFrames::CountDropped(std::int64_t frameNumber) {
+void DroppedFrames::CountDropped(std::int64_t frameNumber) { CountDroppedRun(frameNumber, 1); }
+
+void DroppedFrames::CountDroppedRun(std::int64_t first, std::int64_t count) {
+  if (count <= 0) return;
+  // Only the last kHistory numbers can be kept, however long the run.
+  const std::int64_t kept = std::min<std::int64_t>(count, kHistory);
   std::lock_guard guard(lock_);
-  ++dropped_;
-  recent_.push_back(static_cast<LONG>(frameNumber));
-  if (recent_.size() > kHistory) recent_.pop_front();
+  dropped_ += static_cast<LONG>(count);
+  for (std::int64_t number = first + count - kept; number < first + count; ++number)
+    recent_.push_back(static_cast<LONG>(number));
+  while (recent_.size() > kHistory) recent_.pop_front();
 }
 
 LONG DroppedFrames::Dropped() const {

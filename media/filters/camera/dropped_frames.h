@@ -1,5 +1,6 @@
 // DroppedFrames: what IAMDroppedFrames reports for the capture stream: frames delivered, frames
-// dropped because downstream had no free buffer, and the numbers of the most recent drops.
+// dropped (downstream had no free buffer, or a real camera lost them), and the numbers of the
+// most recent drops.
 // Owned by the filter; reset when the capture pin starts from stopped. Thread-safe (one lock,
 // never held while calling out).
 #pragma once
@@ -19,6 +20,8 @@ class DroppedFrames {
   void Reset();
   void CountDelivered();
   void CountDropped(std::int64_t frameNumber);
+  // `count` frames numbered from `first` on, at once.
+  void CountDroppedRun(std::int64_t first, std::int64_t count);
 
   LONG Dropped() const;
   LONG NotDropped() const;

@@ -1,5 +1,6 @@
 #include "media/filters/camera/video_capabilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "media/base/clock.h"
@@ -75,16 +76,28 @@ void FillConfigCaps(const VideoCapability& capability, VIDEO_STREAM_CONFIG_CAPS*
 }
 
 std::optional<VideoCapability> MatchCapability(CapabilityList list, const AM_MEDIA_TYPE& mt) {
+  return MatchCapability(Capabilities(list), mt);
+}
+
+std::optional<VideoCapability> MatchCapability(std::span<const VideoCapability> list, const AM_MEDIA_TYPE& mt) {
   if (mt.majortype != MEDIATYPE_Video || mt.subtype != MEDIASUBTYPE_YUY2 || mt.formattype != FORMAT_VideoInfo ||
       !mt.pbFormat || mt.cbFormat < sizeof(VIDEOINFOHEADER))
     return std::nullopt;
   VIDEOINFOHEADER info;
   std::memcpy(&info, mt.pbFormat, sizeof(info));  // the block need not be aligned
-  for (const VideoCapability& c : Capabilities(list)) {
+  for (const VideoCapability& c : list) {
     if (info.bmiHeader.biWidth != c.width || info.bmiHeader.biHeight != c.height) continue;
     if (info.AvgTimePerFrame == 0 || info.AvgTimePerFrame == c.frameInterval) return c;
   }
   return std::nullopt;
+}
+
+std::vector<REFERENCE_TIME> IntervalsOfSize(std::span<const VideoCapability> list, int width, int height) {
+  std::vector<REFERENCE_TIME> intervals;
+  for (const VideoCapability& c : list)
+    if (c.width == width && c.height == height) intervals.push_back(c.frameInterval);
+  std::sort(intervals.begin(), intervals.end());
+  return intervals;
 }
 
 }  // namespace ombrix::media::camera

@@ -1,6 +1,9 @@
 // The renderer's pin, states and streaming; its interfaces are in video_renderer_interfaces.cpp.
 #include "media/filters/video_renderer/video_renderer_filter.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "media/base/event_codes.h"
 
 namespace ombrix::media {
@@ -86,6 +89,7 @@ HRESULT VideoRendererFilter::OnActive() {
   meter_.Reset();
   framesDrawn_ = 0;
   framesDropped_ = 0;
+  nextMediaTime_.reset();
   return S_OK;
 }
 
@@ -112,6 +116,19 @@ bool VideoRendererFilter::IsLate(IMediaSample* sample, REFERENCE_TIME frameInter
   return now - start > (frameInterval > 0 ? frameInterval : kDefaultLateness);
 }
 
+void VideoRendererFilter::CountMissing(IMediaSample* sample, bool shown) {
+  LONGLONG first = 0;
+  LONGLONG next = 0;
+  const bool numbered = shown && SUCCEEDED(sample->GetMediaTime(&first, &next));
+  const bool startsAnew = sample->IsDiscontinuity() == S_OK;
+  std::lock_guard lock(statsMutex_);
+  if (numbered && !startsAnew && nextMediaTime_ && first > *nextMediaTime_) {
+    const LONGLONG missing = first - *nextMediaTime_;
+    framesDropped_ = static_cast<int>(std::min<LONGLONG>(framesDropped_ + missing, INT_MAX));
+  }
+  nextMediaTime_ = numbered ? std::optional<LONGLONG>(next) : std::nullopt;
+}
+
 void VideoRendererFilter::Count(bool drawn, bool late) {
   std::lock_guard lock(statsMutex_);
   if (drawn) meter_.FrameShown(FrameRateMeter::Clock::now());
@@ -123,7 +140,11 @@ void VideoRendererFilter::Count(bool drawn, bool late) {
 }
 
 HRESULT VideoRendererFilter::Render(IMediaSample* sample) {
-  if (State() != State_Running) return S_OK;  // a paused renderer shows nothing new
+  if (State() != State_Running) {
+    CountMissing(sample, false);
+    return S_OK;  // a paused renderer shows nothing new
+  }
+  CountMissing(sample, true);
   const auto snapshot = TakeSnapshot();
   if (!snapshot) return VFW_E_NOT_CONNECTED;
   const bool late = IsLate(sample, snapshot->source.frameInterval);

@@ -8,8 +8,9 @@
 // with VFW_E_NOT_CONNECTED and change nothing. On connection the window size becomes the native
 // video size (unless SetWindowPosition already chose one) and the destination the whole window;
 // the destination follows the window until SetDestinationPosition picks one of its own.
-// IQualProp: frames drawn on time, frames dropped (drawn late, or not drawn because the picture
-// did not convert), and the measured rate of frames shown over the last second, in hundredths of
+// IQualProp: frames drawn on time, frames dropped (drawn late, not drawn because the picture did
+// not convert, or never arrived: a gap in the samples' media times, which number the frames, when
+// the sample does not start the stream anew), and the measured rate of frames shown over the last second, in hundredths of
 // a frame per second; reset each time the filter leaves stopped. IAMVideoRendererMode keeps the
 // mode set (0 overlay path, 1 window path; 1 at first); drawing is the same on both.
 //
@@ -103,6 +104,9 @@ class VideoRendererFilter final
   std::optional<Snapshot> TakeSnapshot() const;
   RECT DestinationLocked() const;
   bool IsLate(IMediaSample* sample, REFERENCE_TIME frameInterval) const;
+  // Counts the frames missing before sample (see IQualProp above); `shown` false forgets where the
+  // numbering stood, for a sample that comes while the renderer does not run.
+  void CountMissing(IMediaSample* sample, bool shown);
   void Count(bool drawn, bool late);
 
   std::mutex controlMutex_;
@@ -121,6 +125,7 @@ class VideoRendererFilter final
   FrameRateMeter meter_;      // guarded by statsMutex_
   int framesDrawn_ = 0;       // guarded by statsMutex_
   int framesDropped_ = 0;     // guarded by statsMutex_
+  std::optional<LONGLONG> nextMediaTime_;  // guarded by statsMutex_; the frame number due next
 
   std::atomic<DWORD> mode_{1};
 };

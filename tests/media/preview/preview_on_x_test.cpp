@@ -11,7 +11,7 @@
 #include <string>
 
 #include "media/base/graph.h"
-#include "media/filters/camera/null_camera_filter.h"
+#include "media/filters/camera/video_capture_filter.h"
 #include "media/filters/camera/stripe/frame_stripe.h"
 #include "media/filters/video_renderer/video_renderer_filter.h"
 #include "media/graph/capture_graph_builder.h"
@@ -64,7 +64,7 @@ class PreviewOnX : public ::testing::Test {
   }
 
   void BuildGraph() {
-    ASSERT_EQ(camera::CreateNullCamera(IID_IBaseFilter, camera_.PutVoid()), S_OK);
+    ASSERT_EQ(camera::CreateVideoCapture(IID_IBaseFilter, camera_.PutVoid()), S_OK);
     ASSERT_EQ(media::testing::LoadCamera(camera_.Get(), u"CAM1:"), S_OK);
     ASSERT_EQ(CreateVideoRenderer(IID_IBaseFilter, renderer_.PutVoid()), S_OK);
     ASSERT_EQ(CreateFilterGraph(IID_IGraphBuilder, graph_.PutVoid()), S_OK);

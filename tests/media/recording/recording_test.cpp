@@ -18,6 +18,7 @@
 #include "media/filters/asf_mux/writer/file_output.h"
 #include "media/filters/asf_mux/writer/header_objects.h"
 #include "platform/com/apartment.h"
+#include "platform/kernel/device_manager.h"
 #include "tests/media/filters/asf_mux/support/asf_test_reader.h"
 #include "tests/media/filters/asf_mux/support/file_size_limit.h"
 #include "tests/media/filters/asf_mux/support/tool_run.h"
@@ -82,6 +83,8 @@ class RecordingPath : public ::testing::Test {
     EXPECT_EQ(graph_->StopRecording(streams, kStopCookie), S_OK) << "the stream stops";
   }
 
+  // "CAM1:" is the NULL camera, whatever cameras this machine has.
+  kernel::testing::DeviceTableOverride devices_{DEVCLASS_CAMERA_GUID, {u"CAM1:"}};
   const std::filesystem::path startFolder_ = std::filesystem::current_path();
   test_support::TempFolder folder_;
   std::optional<RecordingGraph> graph_;

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "tests/platform/kernel/test_support.h"
 
 using ombrix::kernel::testing::AnnounceDeviceArrival;
 using ombrix::kernel::testing::AnnounceDeviceRemoval;
@@ -147,54 +145,6 @@ TEST_F(DeviceNotificationTest, BadArgumentsAreRefused) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(StopDeviceNotifications(event));
   CloseHandle(event);
-}
-
-// /dev/videoN nodes of this machine, so the expectation holds with or without cameras.
-size_t VideoNodeCount() {
-  size_t count = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
-    std::string name = entry.path().filename().string();
-    if (name.size() > 5 && name.rfind("video", 0) == 0 &&
-        name.find_first_not_of("0123456789", 5) == std::string::npos)
-      ++count;
-  }
-  return count;
-}
-
-TEST(DeviceTable, CameraTableFollowsTheCamerasSetting) {
-  struct Case {
-    const char* cameras;
-    size_t nullDrivers;
-    bool v4l2;
-  };
-  const Case cases[] = {{nullptr, 1, false},     {"null", 1, false},      {"none", 0, false},
-                        {"v4l2,null", 1, true},  {"v4l2", 0, true},       {"null,null", 2, false},
-                        {"null,v4l2,null", 2, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cameras ? c.cameras : "(unset)");
-    ombrix::kernel::test::EnvGuard env("OMBRIX_CAMERAS", c.cameras);
-    ombrix::kernel::testing::ResetDeviceTables();
-    // CAM1: is always a NULL driver; the synthetic cameras come first, then the V4L2 cameras in
-    // node order, numbered on.
-    const size_t v4l2Cameras = c.v4l2 ? VideoNodeCount() : 0;
-    std::vector<std::u16string> expected;
-    for (size_t i = 0; i < c.nullDrivers + v4l2Cameras; ++i) {
-      std::string name = "CAM" + std::to_string(i + 1) + ":";
-      expected.push_back(std::u16string(name.begin(), name.end()));
-    }
-    std::vector<std::u16string> names;
-    std::vector<bool> synthetic;
-    for (const auto& device : ombrix::kernel::PresentDevices(DEVCLASS_CAMERA_GUID)) {
-      names.push_back(device.name);
-      synthetic.push_back(device.hostPath.empty());
-    }
-    EXPECT_EQ(names, expected);
-    std::vector<bool> expectedSynthetic(c.nullDrivers, true);
-    expectedSynthetic.resize(c.nullDrivers + v4l2Cameras, false);
-    EXPECT_EQ(synthetic, expectedSynthetic);
-  }
-  ombrix::kernel::testing::ResetDeviceTables();
 }
 
 }  // namespace

@@ -4,32 +4,46 @@
 #include "tests/platform/kernel/test_support.h"
 
 using ombrix::kernel::test::EnvGuard;
+using ombrix::settings::CameraSource;
 using ombrix::settings::CameraSources;
 using ombrix::settings::DisplayMode;
 
 namespace {
 
 TEST(Settings, CamerasParsing) {
+  const CameraSource v4l2{CameraSource::Kind::V4l2, {}};
+  const CameraSource null{CameraSource::Kind::Null, {}};
+  const auto node = [](const char* path) { return CameraSource{CameraSource::Kind::DevicePath, path}; };
+  const CameraSources byDefault = {v4l2, null};
   struct Case {
     const char* raw;
     CameraSources value;
     bool warns;
   };
+  // The sources keep the order they are named in; anything unknown falls back to the default.
   const Case cases[] = {
-      {nullptr, {1, false}, false},
-      {"", {1, false}, false},
-      {"null", {1, false}, false},
-      {"v4l2", {0, true}, false},
-      {"null,v4l2", {1, true}, false},
-      {"v4l2,null", {1, true}, false},
-      {"null,null", {2, false}, false},
-      {"null,v4l2,null,v4l2", {2, true}, false},
-      {"none", {0, false}, false},
-      {"none,null", {1, false}, true},
-      {"NULL", {1, false}, true},
-      {"null,", {1, false}, true},
-      {"null,null,usb", {1, false}, true},
-      {"usb", {1, false}, true},
+      {nullptr, byDefault, false},
+      {"", byDefault, false},
+      {"null", {null}, false},
+      {"v4l2", {v4l2}, false},
+      {"null,v4l2", {null, v4l2}, false},
+      {"v4l2,null", {v4l2, null}, false},
+      {"null,null", {null, null}, false},
+      {"/dev/video2", {node("/dev/video2")}, false},
+      {"/dev/video2,v4l2,null", {node("/dev/video2"), v4l2, null}, false},
+      {"/dev/v4l/by-id/usb-cam-video-index0", {node("/dev/v4l/by-id/usb-cam-video-index0")}, false},
+      {"none", {}, false},
+      {"none,null", byDefault, true},
+      {"NULL", byDefault, true},
+      {"null,", byDefault, true},
+      {",null", byDefault, true},
+      {"null,null,usb", byDefault, true},
+      {"video2", byDefault, true},
+      {"dev/video2", byDefault, true},
+      {"/", byDefault, true},
+      {"/dev/video2 ", byDefault, true},
+      {" /dev/video2", byDefault, true},
+      {"/dev/vi\tdeo2", byDefault, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw ? c.raw : "(unset)");
@@ -38,7 +52,7 @@ TEST(Settings, CamerasParsing) {
     EXPECT_EQ(!setting.warning.empty(), c.warns);
   }
   EXPECT_EQ(ombrix::settings::ReadCameras("usb").warning,
-            "ombrix: OMBRIX_CAMERAS=usb is not a comma list of null and v4l2, or none; using null");
+            "ombrix: OMBRIX_CAMERAS=usb is not a comma list of v4l2, device paths and null, or none; using v4l2,null");
 }
 
 TEST(Settings, TrustAndDisplayParsing) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/ui/termination_signals.h"
+#include "tests/platform/kernel/fake_video_nodes.h"
+#include "tests/platform/kernel/test_support.h"
 
 namespace ombrix::ui {
 namespace {
@@ -61,11 +63,37 @@ TEST(ProgramEntry, VersionAndHelpAnswerOnStandardOutputAndEnd) {
     EXPECT_EQ(answer.out.rfind("usage: camtool [--help | --version]\n\nShows pictures.\n", 0), 0u) << answer.out;
     // Every setting with its current value, where files go, and how to drive and end the program.
     for (const char* part : {"OMBRIX_CAMERAS", "now \"v4l2\"", "OMBRIX_TRUST", "OMBRIX_DISPLAY", "OMBRIX_DEVICE_ROOT",
-                             "DISPLAY", "current folder", "postmsg --list", "WM_CLOSE", "ombrix-<uid>", "headless"}) {
+                             "OMBRIX_AUDIO", "DISPLAY", "current folder", "postmsg --list", "WM_CLOSE", "ombrix-<uid>",
+                             "headless"}) {
       EXPECT_NE(answer.out.find(part), std::string::npos) << part;
     }
   }
   unsetenv("OMBRIX_CAMERAS");
+}
+
+TEST(ProgramEntry, HelpNamesTheCamerasFoundAndTheCamerasDefault) {
+  struct Case {
+    const char* cameras;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"v4l2,null",
+       "      cameras now: CAM1: USB Camera (/dev/video0), CAM2: /dev/video2, CAM3: the synthetic camera\n"},
+      {"null,/dev/video2", "      cameras now: CAM1: the synthetic camera, CAM2: /dev/video2\n"},
+      {"none", "      cameras now: none\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cameras);
+    kernel::test::EnvGuard env("OMBRIX_CAMERAS", c.cameras);
+    kernel::test::FakeVideoNodes nodes({kernel::test::CaptureNode("/dev/video0", "USB Camera"),
+                                        kernel::test::MetadataNode("/dev/video1"),
+                                        kernel::test::CaptureNode("/dev/video2", "")});
+    kernel::testing::ResetDeviceTables();
+    const Answer answer = Ask({"--help"});
+    EXPECT_NE(answer.out.find("default v4l2,null\n      now \"" + std::string(c.cameras) + "\"\n" + c.found),
+              std::string::npos)
+        << answer.out;
+  }
 }
 
 TEST(ProgramEntry, AnythingElseIsBadUsageInOneLine) {

@@ -10,8 +10,7 @@
 #include "media/filters/audio_capture/audio_capture_pin.h"
 #include "media/filters/audio_capture/tone_signal.h"
 #include "platform/com/persist.h"
-#include "tests/media/filter_base/fake_graph.h"
-#include "tests/media/filters/audio_capture/audio_recorder.h"
+#include "tests/media/filters/audio_capture/capture_rig.h"
 #include "tests/media/filters/audio_capture/pcm_reading.h"
 
 namespace ombrix::media::audio::testing {
@@ -19,62 +18,14 @@ namespace {
 
 using media::testing::FakeClock;
 
-template <class Interface>
-ComPtr<Interface> Query(IUnknown* object, REFIID iid) {
-  ComPtr<Interface> result;
-  object->QueryInterface(iid, result.PutVoid());
-  return result;
-}
-
-MediaTypeRecord CapabilityType(IAMStreamConfig* config, int index, AUDIO_STREAM_CONFIG_CAPS* caps = nullptr) {
-  BYTE buffer[STREAM_CONFIG_CAPS_BYTES] = {};
-  AM_MEDIA_TYPE* mt = nullptr;
-  EXPECT_EQ(S_OK, config->GetStreamCaps(index, &mt, buffer));
-  if (caps) std::memcpy(caps, buffer, sizeof(*caps));
-  return MediaTypeRecord(mt);
-}
-
 WAVEFORMATEX WaveOf(const AM_MEDIA_TYPE& mt) {
   WAVEFORMATEX wave{};
   if (mt.pbFormat && mt.cbFormat >= sizeof(wave)) std::memcpy(&wave, mt.pbFormat, sizeof(wave));
   return wave;
 }
 
-class AudioCaptureTest : public ::testing::Test {
- protected:
-  AudioCaptureTest() {
-    EXPECT_EQ(S_OK, CreateAudioCapture(IID_IBaseFilter, filter.PutVoid()));
-    filter->FindPin(u"Capture", pin.Put());
-    config = Query<IAMStreamConfig>(pin.Get(), IID_IAMStreamConfig);
-  }
-  // Connected pins hold each other (a graph breaks that with Disconnect), so the test does too.
-  ~AudioCaptureTest() override {
-    filter->Stop();
-    recorder->Stop();
-    pin->Disconnect();
-    recorder->Input()->Disconnect();
-  }
-
-  void ConnectAndRun() {
-    ASSERT_EQ(S_OK, pin->Connect(recorder->Input(), nullptr));
-    ASSERT_EQ(S_OK, filter->SetSyncSource(clock.Get()));
-    ASSERT_EQ(S_OK, recorder->Run(0));
-    ASSERT_EQ(S_OK, filter->Run(0));
-  }
-  // Moves the clock one buffer slot at a time; each slot sends one buffer.
-  void RunSlots(int slots) {
-    for (int slot = 0; slot < slots; ++slot) {
-      clock->SetTime(slot * kAudioBufferDuration);
-      ASSERT_TRUE(recorder->WaitForCount(static_cast<size_t>(slot) + 1)) << "slot " << slot;
-    }
-  }
-
-  ComPtr<IBaseFilter> filter;
-  ComPtr<IPin> pin;
-  ComPtr<IAMStreamConfig> config;
-  ComPtr<AudioRecorder> recorder = MakeFilter<AudioRecorder>();
-  ComPtr<FakeClock> clock = com::MakeComObject<FakeClock>();
-};
+// The tone: the rig sets OMBRIX_AUDIO=tone.
+class AudioCaptureTest : public CaptureRig {};
 
 TEST_F(AudioCaptureTest, OffersItsPcmCapabilitiesInOrderWithinA128ByteCapsBuffer) {
   int count = 0;
@@ -182,9 +133,7 @@ class AudioCaptureStreaming : public AudioCaptureTest, public ::testing::WithPar
 
 TEST_P(AudioCaptureStreaming, BuffersAreStampedContiguouslyFromTheirSampleCount) {
   const PcmFormat format = GetParam();
-  const auto capabilities = PcmCapabilities();
-  const int index = static_cast<int>(std::find(capabilities.begin(), capabilities.end(), format) - capabilities.begin());
-  ASSERT_EQ(S_OK, config->SetFormat(CapabilityType(config.Get(), index).get()));
+  Choose(format);
   ConnectAndRun();
   const int slots = 45;  // 2.25 s, over two pitch steps
   RunSlots(slots);

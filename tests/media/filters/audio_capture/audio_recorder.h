@@ -1,5 +1,6 @@
 // AudioRecorder: a test filter with one input pin taking any audio, which keeps every buffer it
-// receives (times, media times and bytes) so a test can check how buffers join.
+// receives (times, media times, discontinuity and bytes) so a test can check how buffers join,
+// and counts the ends of stream.
 // Lifetime: reference-counted (MakeFilter). Threads: samples on the sender's streaming thread;
 // the test reads from its own, waiting with a bound.
 #pragma once
@@ -21,6 +22,7 @@ struct AudioBuffer {
   REFERENCE_TIME stop;
   LONGLONG firstFrame;  // media times: sample frames
   LONGLONG endFrame;
+  bool discontinuity;
   std::vector<BYTE> bytes;
 };
 
@@ -41,6 +43,10 @@ class AudioRecorder final : public BaseFilter {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 10s, [&] { return buffers_.size() >= count; });
   }
+  int EndsOfStream() const {
+    std::lock_guard lock(mutex_);
+    return endsOfStream_;
+  }
 
  private:
   class Pin final : public InputPin {
@@ -52,6 +58,11 @@ class AudioRecorder final : public BaseFilter {
       return mt.majortype == MEDIATYPE_Audio ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
     HRESULT OnReceive(IMediaSample* sample) override { return recorder_.Record(sample); }
+    HRESULT OnEndOfStream() override {
+      std::lock_guard lock(recorder_.mutex_);
+      ++recorder_.endsOfStream_;
+      return S_OK;
+    }
 
    private:
     AudioRecorder& recorder_;
@@ -61,6 +72,7 @@ class AudioRecorder final : public BaseFilter {
     AudioBuffer buffer{};
     sample->GetTime(&buffer.start, &buffer.stop);
     sample->GetMediaTime(&buffer.firstFrame, &buffer.endFrame);
+    buffer.discontinuity = sample->IsDiscontinuity() == S_OK;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     buffer.bytes.assign(data, data + sample->GetActualDataLength());
@@ -76,6 +88,7 @@ class AudioRecorder final : public BaseFilter {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<AudioBuffer> buffers_;
+  int endsOfStream_ = 0;
 };
 
 }  // namespace ombrix::media::audio::testing

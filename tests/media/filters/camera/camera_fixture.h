@@ -10,7 +10,7 @@
 #include "media/base/camera.h"
 #include "media/base/graph.h"
 #include "media/filters/camera/driver/device_states.h"
-#include "media/filters/camera/null_camera_filter.h"
+#include "media/filters/camera/video_capture_filter.h"
 #include "media/graph/filter_graph.h"
 #include "platform/com/com_object.h"
 #include "platform/kernel/device_manager.h"
@@ -65,7 +65,7 @@ inline ComPtr<TestBag> BagNaming(const std::u16string& device) {
 
 inline ComPtr<IBaseFilter> NewCamera() {
   ComPtr<IBaseFilter> camera;
-  EXPECT_EQ(S_OK, CreateNullCamera(IID_IBaseFilter, camera.PutVoid()));
+  EXPECT_EQ(S_OK, CreateVideoCapture(IID_IBaseFilter, camera.PutVoid()));
   return camera;
 }
 

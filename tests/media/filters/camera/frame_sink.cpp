@@ -32,6 +32,11 @@ void FrameSink::SetBehaviour(SinkBehaviour behaviour) {
   lettingGo_ = false;
 }
 
+void FrameSink::KeepPictures() {
+  std::lock_guard lock(mutex_);
+  keepPictures_ = true;
+}
+
 void FrameSink::LetGo() {
   std::vector<ComPtr<IMediaSample>> released;
   {
@@ -48,6 +53,9 @@ HRESULT FrameSink::Record(IMediaSample* sample, int width, int height) {
   sample->GetPointer(&data);
   ReceivedFrame frame{};
   sample->GetTime(&frame.start, &frame.stop);
+  LONGLONG mediaStop = 0;
+  if (FAILED(sample->GetMediaTime(&frame.mediaStart, &mediaStop))) frame.mediaStart = -1;
+  frame.discontinuity = sample->IsDiscontinuity() == S_OK;
   frame.width = width;
   frame.height = height;
   frame.stripe = ReadFrameStripe({data, width, height, 2 * width, StripePixels::Yuy2});
@@ -58,7 +66,8 @@ HRESULT FrameSink::Record(IMediaSample* sample, int width, int height) {
   frame.meanLuma = sum / (static_cast<double>(width) * top);
 
   std::unique_lock lock(mutex_);
-  frames_.push_back(frame);
+  if (keepPictures_) frame.picture.assign(data, data + static_cast<std::size_t>(width) * height * 2);
+  frames_.push_back(std::move(frame));
   changed_.notify_all();
   if (behaviour_ == SinkBehaviour::Hold) held_.emplace_back(sample);
   if (behaviour_ == SinkBehaviour::Block) changed_.wait(lock, [this] { return lettingGo_; });
@@ -75,9 +84,9 @@ size_t FrameSink::Count() const {
   return frames_.size();
 }
 
-bool FrameSink::WaitForCount(size_t count) const {
+bool FrameSink::WaitForCount(size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, kWait, [&] { return frames_.size() >= count; });
+  return changed_.wait_for(lock, timeout, [&] { return frames_.size() >= count; });
 }
 
 }  // namespace ombrix::media::camera::testing

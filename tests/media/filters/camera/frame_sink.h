@@ -1,11 +1,12 @@
 // FrameSink: a test filter with one YUY2 input pin that records what a camera pin delivers: each
-// sample's times, the stripe read back from its picture, and its picture's mean luma. It can hold
-// on to samples (so the sender runs out of buffers) or block in Receive (so the sender's thread
-// stalls) until told to let go; stopping lets go as well.
+// sample's times, the stripe read back from its picture, and its picture's mean luma; on request
+// the picture itself. It can hold on to samples (so the sender runs out of buffers) or block in
+// Receive (so the sender's thread stalls) until told to let go; stopping lets go as well.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -23,10 +24,16 @@ inline const CLSID CLSID_FrameSink = MakeGuid("{5E1B7C2A-3D4F-4A6B-9C8D-7E6F5A4B
 struct ReceivedFrame {
   REFERENCE_TIME start;
   REFERENCE_TIME stop;
+  LONGLONG mediaStart;  // -1 without a media time
+  bool discontinuity;
   int width;
   int height;
   StripeReading stripe;
   double meanLuma;  // above the stripe
+  std::vector<std::uint8_t> picture;  // the YUY2 bytes, when the sink keeps pictures
+
+  // Luma of the pixel at (x, y) of a kept picture.
+  int LumaAt(int x, int y) const { return picture[(static_cast<std::size_t>(y) * width + x) * 2]; }
 };
 
 enum class SinkBehaviour { Accept, Hold, Block };
@@ -37,13 +44,15 @@ class FrameSink final : public BaseFilter {
 
   IPin* Input();
   void SetBehaviour(SinkBehaviour behaviour);
+  // Keep each frame's picture from now on (off at first: most tests need only the stripe).
+  void KeepPictures();
   // Lets go of held samples and a blocked Receive; later samples are taken as usual.
   void LetGo();
 
   std::vector<ReceivedFrame> Frames() const;
   size_t Count() const;
-  // Waits until `count` frames have arrived; false after kWait.
-  bool WaitForCount(size_t count) const;
+  // Waits until `count` frames have arrived; false after `timeout`.
+  bool WaitForCount(size_t count, std::chrono::milliseconds timeout = kWait) const;
   // Waits until a frame arrives whose mean luma satisfies `test`; false after kWait.
   template <class Test>
   bool WaitForFrame(Test test) const {
@@ -66,6 +75,7 @@ class FrameSink final : public BaseFilter {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   SinkBehaviour behaviour_ = SinkBehaviour::Accept;  // guarded by mutex_
+  bool keepPictures_ = false;                        // guarded by mutex_
   bool lettingGo_ = false;                           // guarded by mutex_
   std::vector<ComPtr<IMediaSample>> held_;           // guarded by mutex_
   std::vector<ReceivedFrame> frames_;                // guarded by mutex_

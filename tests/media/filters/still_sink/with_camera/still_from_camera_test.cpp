@@ -8,7 +8,7 @@
 #include "media/base/graph.h"
 #include "media/base/media_event.h"
 #include "media/base/sinks.h"
-#include "media/filters/camera/null_camera_filter.h"
+#include "media/filters/camera/video_capture_filter.h"
 #include "media/filters/still_sink/still_image_sink.h"
 #include "media/graph/filter_graph.h"
 #include "platform/kernel/device_manager.h"
@@ -32,7 +32,7 @@ TEST(StillFromCamera, EachTriggerWritesOneJpegOfTheStillSizeAndCompletes) {
   kernel::testing::DeviceTableOverride devices{DEVCLASS_CAMERA_GUID, {u"CAM1:"}};
   TempFolder folder;
   ComPtr<IBaseFilter> camera;
-  ASSERT_EQ(S_OK, camera::CreateNullCamera(IID_IBaseFilter, camera.PutVoid()));
+  ASSERT_EQ(S_OK, camera::CreateVideoCapture(IID_IBaseFilter, camera.PutVoid()));
   ASSERT_EQ(S_OK, media::testing::LoadCamera(camera.Get(), u"CAM1:"));
   ComPtr<IBaseFilter> sink;
   ASSERT_EQ(S_OK, CreateStillImageSink(IID_IBaseFilter, sink.PutVoid()));

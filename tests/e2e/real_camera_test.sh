@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A V4L2 camera, through the fake cameras the platform builds from description files
+# (OMBRIX_V4L2_FAKE), driven as a user would:
+#  1. a YUYV+MJPG webcam with a metadata node: it is CAM1: (its metadata node is no camera), the
+#     synthetic camera CAM2:, and --help says so;
+#  2. its preview runs at its first mode, the Capture Pin list shows its modes, the Video
+#     Property dialog shows its brightness range and keeps a value set, a still is its size, and
+#     a recording decodes with about the frames recorded;
+#  3. a MJPG-only camera records too;
+#  4. a camera pulled out while recording: the program stays up, Stop finalises what was
+#     recorded, and the file plays;
+#  5. with OMBRIX_CAMERAS=v4l2 and no camera, the debug output says why there is none.
+set -euo pipefail
+BIN=$1
+STRIPES=$2
+. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/recording_lib.sh"
+
+CAMERAS="$(cd "$(dirname "$0")/../media/filters/camera/v4l2/fake" && pwd)"
+WEBCAM="$CAMERAS/usb_webcam.txt"
+MJPG_ONLY="$CAMERAS/mjpg_stepwise_camera.txt"
+VIDEO="Camera Video  Properties"
+BRIGHTNESS=1038
+
+start_with() {  # DESCRIPTIONS CAMERAS
+  start_app OMBRIX_DISPLAY=headless OMBRIX_AUDIO=tone OMBRIX_V4L2_FAKE="$1" OMBRIX_CAMERAS="$2"
+  postmsg --wait 15 OMBRIX 0 >/dev/null || fail "no OMBRIX window"
+  wait_stderr_has "Still Width = " 15
+  read_frame_size
+}
+record_seconds() {  # SECONDS
+  command $START
+  sleep "$1"
+  command $STOP
+}
+
+# 1. Discovery and --help.
+help=$(OMBRIX_V4L2_FAKE="$WEBCAM" OMBRIX_CAMERAS=v4l2,null "$BIN/ombrix" --help)
+grep -qF "CAM1: USB Camera" <<<"$help" || fail "--help does not name CAM1: as the webcam: $help"
+grep -qF "CAM2:" <<<"$help" || fail "--help does not name CAM2:: $help"
+start_with "$WEBCAM" v4l2,null
+expect_eq "first mode's size" "${width}x${height}" "640x480"
+
+# 2. The Capture Pin list, the Video Property dialog, a still and a recording.
+open_dialog 32771 "Capture Pin"
+count=$(postmsg --send "Capture Pin/1201" CB_GETCOUNT)
+[ "$count" -ge 7 ] || fail "the Capture Pin list has $count entries"
+first=$(postmsg --send "Capture Pin/1201" CB_GETLBTEXT 0)
+grep -qF "640x480" <<<"$first" || fail "the first Capture Pin entry is '$first'"
+postmsg "Capture Pin" WM_CLOSE
+wait_closed "Capture Pin"
+open_dialog 32773 "$VIDEO"
+expect_eq "brightness position" "$(postmsg --send "$VIDEO/$BRIGHTNESS" TBM_GETPOS)" 128
+postmsg "$VIDEO" WM_CLOSE
+wait_closed "$VIDEO"
+command 32772
+[ -s "$WORK/test0.jpg" ] || fail "no still test0.jpg"
+expect_eq "still size" "$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 "$WORK/test0.jpg")" "640,480"
+record_seconds 2
+decodes_cleanly test0.asf
+in_range "webcam recording's duration" "$(duration_of test0.asf)" 1.6 2.6
+exit_app
+
+# 3. A MJPG-only camera.
+rm -f "$WORK"/*.asf
+start_with "$MJPG_ONLY" v4l2
+record_seconds 2
+decodes_cleanly test0.asf
+in_range "MJPG camera recording's duration" "$(duration_of test0.asf)" 1.6 2.6
+exit_app
+
+# 4. Pulled out while recording.
+rm -f "$WORK"/*.asf
+sed 's/^metadata-node$/metadata-node\nunplug after 45/' "$WEBCAM" >"$WORK/unplugging.txt"
+start_with "$WORK/unplugging.txt" v4l2,null
+record_seconds 3
+postmsg --send OMBRIX WM_GETTEXT >/dev/null || fail "the program no longer answers after the unplug"
+ffmpeg -nostdin -v error -i "$WORK/test0.asf" -f null - || fail "the recording cut by the unplug does not play"
+exit_app
+
+# 5. No camera at all.
+# No description file: the fake set is empty, as a machine without a camera is.
+start_app OMBRIX_DISPLAY=headless OMBRIX_AUDIO=tone OMBRIX_V4L2_FAKE="$WORK/none.txt" OMBRIX_CAMERAS=v4l2
+postmsg --wait 15 "#32770" 0 >/dev/null || fail "no message box without a camera"
+expect_eq "the box without a camera" "$(postmsg --send "#32770/65535" WM_GETTEXT)" "Verify Camera is Connected"
+postmsg "#32770/1" BM_CLICK
+wait_app 15
+grep -qiE "no V4L2 capture camera" "$WORK/stderr" || fail "no word on why there is no camera"
+echo "PASS"

@@ -1,0 +1,81 @@
+// Frames a V4L2 camera never delivers (skipped by the driver: a gap in its sequence numbers) or
+// delivers corrupt: IAMDroppedFrames counts them with their numbers, and the renderer on the
+// preview counts them dropped too, as the frame-rate box shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+
+#include "media/base/renderer.h"
+#include "media/filters/video_renderer/video_renderer_filter.h"
+#include "tests/media/filters/camera/v4l2_graph_fixture.h"
+
+namespace ombrix::media::camera {
+namespace {
+
+using namespace ombrix::media::camera::testing;
+
+struct LossCase {
+  const char* name;
+  const char* quirk;
+  std::vector<LONG> missing;  // frame numbers among the first kFrames
+};
+
+std::ostream& operator<<(std::ostream& out, const LossCase& c) { return out << c.name; }
+
+constexpr int kFrames = 10;
+
+class V4l2Losses : public V4l2GraphTest, public ::testing::WithParamInterface<LossCase> {
+ protected:
+  // Makes kFrames frame times, waiting for each frame that is to reach the capture pin.
+  void ProduceEveryFrame() {
+    const std::set<LONG> missing(GetParam().missing.begin(), GetParam().missing.end());
+    for (LONG number = 0; number < kFrames; ++number) {
+      const std::size_t before = capture->Count();
+      if (ProduceFrame() && !missing.count(number)) capture->WaitForCount(before + 1, kFrameWait);
+    }
+  }
+};
+
+TEST_P(V4l2Losses, AreDroppedFramesForTheCaptureStreamAndTheRenderer) {
+  const LossCase& c = GetParam();
+  Open({DescribedCamera(SmallCamera(c.quirk))});
+  ComPtr<IBaseFilter> renderer;
+  ASSERT_EQ(S_OK, CreateVideoRenderer(IID_IBaseFilter, renderer.PutVoid()));
+  ASSERT_EQ(S_OK, graph->AddFilter(renderer.Get(), u"Video Renderer"));
+  ComPtr<IPin> rendererInput;
+  ComPtr<IEnumPins> pins;
+  ASSERT_EQ(S_OK, renderer->EnumPins(pins.Put()));
+  ASSERT_EQ(S_OK, pins->Next(1, rendererInput.Put(), nullptr));
+  ASSERT_EQ(S_OK, graph->ConnectDirect(PreviewPin().Get(), rendererInput.Get(), nullptr));
+  ASSERT_EQ(S_OK, graph->ConnectDirect(CapturePin().Get(), capture->Input(), nullptr));
+  ASSERT_EQ(S_OK, control->Run());
+  ProduceEveryFrame();
+
+  auto dropped = Query<IAMDroppedFrames>(camera.Get(), IID_IAMDroppedFrames);
+  LONG count = -1, notDropped = -1, copied = -1;
+  ASSERT_EQ(S_OK, dropped->GetNumDropped(&count));
+  EXPECT_EQ(count, static_cast<LONG>(c.missing.size()));
+  ASSERT_EQ(S_OK, dropped->GetNumNotDropped(&notDropped));
+  EXPECT_EQ(notDropped, static_cast<LONG>(capture->Count()));
+  std::vector<LONG> numbers(8, -1);
+  ASSERT_EQ(S_OK, dropped->GetDroppedInfo(static_cast<LONG>(numbers.size()), numbers.data(), &copied));
+  numbers.resize(static_cast<std::size_t>(copied));
+  EXPECT_EQ(numbers, c.missing);
+  for (const ReceivedFrame& f : capture->Frames())
+    EXPECT_EQ(std::count(c.missing.begin(), c.missing.end(), f.mediaStart), 0) << "frame " << f.mediaStart;
+
+  int rendererDropped = -1;
+  ASSERT_EQ(S_OK, Query<IQualProp>(renderer.Get(), IID_IQualProp)->get_FramesDroppedInRenderer(&rendererDropped));
+  EXPECT_EQ(rendererDropped, static_cast<int>(c.missing.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, V4l2Losses,
+                         ::testing::Values(LossCase{"SkippedByTheDriver", "drop frames 4-6", {4, 5, 6}},
+                                           LossCase{"FlaggedCorrupt", "corrupt every 4 flagged", {3, 7}},
+                                           LossCase{"CutShort", "corrupt every 4 truncated", {3, 7}}),
+                         [](const ::testing::TestParamInfo<LossCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ombrix::media::camera
