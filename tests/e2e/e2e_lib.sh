@@ -4,8 +4,9 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/../support/program_lib.sh"
 
-# start_app ENV=VALUE... : runs ombrix in $WORK with its stderr in $WORK/stderr.
-start_app() { launch_app env "$@" "$BIN/ombrix"; }
+# start_app ENV=VALUE... : runs ombrix in $WORK with its stderr in $WORK/stderr; the synthetic
+# tone unless the script says otherwise, so a machine's microphone never enters a test.
+start_app() { launch_app env OMBRIX_AUDIO=tone "$@" "$BIN/ombrix"; }
 
 expect_eq() {  # WHAT ACTUAL EXPECTED
   [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
