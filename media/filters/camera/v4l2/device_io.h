@@ -2,9 +2,12 @@
 // close, ioctl, mmap, munmap and poll, with the host's calling conventions (a failure returns -1,
 // or MAP_FAILED for Mmap, and sets errno), plus the list of video nodes to look at.
 //
-// The host's seam calls the C library directly (the camera issues the V4L2 ioctls itself, so no
-// wrapper library stands between it and the driver). A fake (fake/) answers the same calls from
-// camera descriptions, so tests, and users who test drivers, can describe any camera.
+// The host's seam calls the C library directly: the camera issues the V4L2 ioctls itself rather
+// than going through libv4l2/libv4lconvert. The graph takes YUYV, and MJPG is decoded with
+// libjpeg-turbo as elsewhere in the tree, so no conversion library is needed; and libv4l2 reaches
+// the kernel through system-call wrappers of its own, below any seam we could put a fake behind.
+// A fake (fake/) answers the same calls from camera descriptions, so tests, and users who test
+// drivers, can describe any camera.
 //
 // Lifetime: the process's seam lives for the whole process. Threads: every call from any thread,
 // as the C library's are.
