@@ -20,6 +20,7 @@ CAMERAS="$(cd "$(dirname "$0")/../media/filters/camera/v4l2/fake" && pwd)"
 WEBCAM="$CAMERAS/usb_webcam.txt"
 MJPG_ONLY="$CAMERAS/mjpg_stepwise_camera.txt"
 VIDEO="Camera Video  Properties"
+CAMERA="Camera Control  Properties"
 BRIGHTNESS=1038
 
 start_with() {  # DESCRIPTIONS CAMERAS
@@ -53,6 +54,13 @@ open_dialog 32773 "$VIDEO"
 expect_eq "brightness position" "$(postmsg --send "$VIDEO/$BRIGHTNESS" TBM_GETPOS)" 128
 postmsg "$VIDEO" WM_CLOSE
 wait_closed "$VIDEO"
+# Camera Property: the webcam's zoom is 100..500 at 100; pan in degrees (arc seconds / 3600).
+open_dialog 32774 "$CAMERA"
+expect_eq "zoom position" "$(postmsg --send "$CAMERA/1040" TBM_GETPOS)" 100
+expect_eq "zoom range end" "$(postmsg --send "$CAMERA/1040" TBM_GETRANGEMAX)" 500
+expect_eq "pan range end" "$(postmsg --send "$CAMERA/1167" TBM_GETRANGEMAX)" 10
+postmsg "$CAMERA" WM_CLOSE
+wait_closed "$CAMERA"
 command 32772
 [ -s "$WORK/test0.jpg" ] || fail "no still test0.jpg"
 expect_eq "still size" "$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 "$WORK/test0.jpg")" "640,480"
