@@ -15,9 +15,12 @@ CLK_TCK=$(getconf CLK_TCK)
 
 for tool in ombrix postmsg; do [ -x "$BIN/$tool" ] || fail "no $BIN/$tool: build it or set OMBRIX_BIN"; done
 
-# start_app [COMMAND PREFIX...] : runs ombrix with the NULL camera in $WORK, its debug output in
-# $WORK/stderr; the prefix (e.g. taskset -c 0,1) is exec'd, so APP_PID is the program itself.
-start_app() { launch_app "$@" env OMBRIX_DISPLAY="$DISPLAY_MODE" OMBRIX_CAMERAS=null "$BIN/ombrix"; }
+# start_app [COMMAND PREFIX...] : runs ombrix in $WORK with the NULL camera (or the cameras
+# BENCH_CAMERAS names, an OMBRIX_CAMERAS value), its debug output in $WORK/stderr; the prefix
+# (e.g. taskset -c 0,1) is exec'd, so APP_PID is the program itself.
+start_app() {
+  launch_app "$@" env OMBRIX_DISPLAY="$DISPLAY_MODE" OMBRIX_AUDIO=tone OMBRIX_CAMERAS="${BENCH_CAMERAS:-null}" "$BIN/ombrix"
+}
 
 # wait_running : the main window is up and the preview graph has started.
 wait_running() {
