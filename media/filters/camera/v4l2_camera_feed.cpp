@@ -62,6 +62,7 @@ std::optional<REFERENCE_TIME> V4l2CameraFeed::StreamTimeOf(REFERENCE_TIME captur
 void V4l2CameraFeed::OnFrame(const v4l2::CapturedFrame& frame) {
   const Numbered numbered = Number(frame.sequence);
   const FeedFrame fed{frame, numbered.number, StreamTimeOf(frame.captureTime)};
+  for (V4l2CameraPin* pin : streaming_) pin->FrameArrives(numbered.number);
   for (V4l2CameraPin* pin : streaming_) {
     pin->CountLost(numbered.number - numbered.lostBefore, numbered.lostBefore);
     pin->DeliverFrame(fed);

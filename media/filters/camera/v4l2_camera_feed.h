@@ -8,7 +8,8 @@
 // Frame times: the buffer's capture time is on CLOCK_MONOTONIC; the graph's clock need not be
 // (a test's clock is not), so a frame's stream time is the filter's stream time now less the
 // frame's age on CLOCK_MONOTONIC. Without a clock frames carry no time.
-// A camera pulled out while streaming ends the stream by itself: the graph gets EC_DEVICE_LOST
+// A camera pulled out while streaming ends the stream by itself: the pins deliver the end of
+// their stream (so stream control confirms a later stop at once), the graph gets EC_DEVICE_LOST
 // (the filter, 0) and keeps running, without frames until it is stopped; a camera that fails
 // otherwise sends EC_ERRORABORT with the failure. Either is said on the debug output.
 //

@@ -136,6 +136,7 @@ HRESULT V4l2CameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) 
 HRESULT V4l2CameraPin::TriggerStill() {
   if (role_ != CameraPinRole::Still) return E_INVALIDARG;
   if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+  stillsAfter_ = arriving_.load();
   ++pendingStills_;
   return S_OK;
 }
@@ -156,6 +157,8 @@ HRESULT V4l2CameraPin::Active() {
   scaler_.reset();
   failed_ = false;
   pendingStills_ = 0;  // a trigger not served before a stop never comes out of a later run
+  arriving_ = -1;
+  stillsAfter_ = -1;
   delivered_ = 0;
   lastStart_.reset();
   if (dropped_) dropped_->Reset();
@@ -190,7 +193,7 @@ void V4l2CameraPin::CountLost(std::int64_t first, std::int64_t count) {
 void V4l2CameraPin::DeliverFrame(const FeedFrame& frame) {
   if (!running_.load() || failed_.load()) return;
   if (!RisesInTime(frame.streamTime)) return;
-  if (role_ == CameraPinRole::Still && pendingStills_.load() == 0) return;
+  if (role_ == CameraPinRole::Still && (pendingStills_.load() == 0 || frame.number <= stillsAfter_.load())) return;
   ComPtr<IMediaSample> sample;
   const HRESULT got = TryGetDeliveryBuffer(&sample);
   if (got == VFW_E_TIMEOUT) {

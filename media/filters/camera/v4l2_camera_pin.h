@@ -4,7 +4,10 @@
 // frames. A pin whose format is of another size than the stream's scales the frame to it.
 // Preview and capture drop a frame when downstream has no free buffer; the still pin sends a
 // frame only for a pending trigger, one per trigger, and keeps the trigger for the next frame
-// when it has no free buffer, so the stream's thread never waits for anyone's buffer.
+// when it has no free buffer, so the stream's thread never waits for anyone's buffer. A trigger
+// is served by a frame the feed starts handing out after it, never by one the preview may
+// already show. Stills are YUY2 like every frame: the still image sink takes no JPEG
+// (still_sink/still_picture_format.h), so an MJPG camera's own JPEG is not passed on.
 //
 // Times: a sample covers [t, t + the pin's frame interval) in stream time, t being when the camera
 // captured the frame (the feed works it out through the graph's clock); its media time is the
@@ -88,6 +91,8 @@ class V4l2CameraPin final : public OutputPin, public IAMStreamConfig, public Cam
   // Readies a connected pin for a stream of frames of that size: S_OK, or E_OUTOFMEMORY when the
   // pin's size needs a scaler that cannot be made.
   HRESULT PrepareStream(int width, int height);
+  // Stream thread: frame `number` is about to be handed to the pins.
+  void FrameArrives(std::int64_t number) { arriving_ = number; }
   // Stream thread: sends the frame when it is due on this pin (see above).
   void DeliverFrame(const FeedFrame& frame);
   // Stream thread: `count` frames from number `first` on never came (lost or corrupt).
@@ -130,6 +135,8 @@ class V4l2CameraPin final : public OutputPin, public IAMStreamConfig, public Cam
   std::atomic<REFERENCE_TIME> runStartedAt_{0};        // stream time when the filter last started running
   std::optional<REFERENCE_TIME> lastStart_;             // stream thread; the last sample's, since Active
   std::atomic<int> pendingStills_{0};
+  std::atomic<std::int64_t> arriving_{-1};     // the frame being handed out now
+  std::atomic<std::int64_t> stillsAfter_{-1};  // pending stills take frames after this one
   std::atomic<LONG> delivered_{0};                      // since the pin last started from stopped
 };
 

@@ -52,6 +52,7 @@ TEST_P(V4l2Losses, AreDroppedFramesForTheCaptureStreamAndTheRenderer) {
   ASSERT_EQ(S_OK, graph->ConnectDirect(CapturePin().Get(), capture->Input(), nullptr));
   ASSERT_EQ(S_OK, control->Run());
   ProduceEveryFrame();
+  ASSERT_EQ(S_OK, control->Stop());  // the counts stay until the next start, the last frame's included
 
   auto dropped = Query<IAMDroppedFrames>(camera.Get(), IID_IAMDroppedFrames);
   LONG count = -1, notDropped = -1, copied = -1;
