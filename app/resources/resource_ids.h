@@ -33,6 +33,7 @@ constexpr WORD IDM_CTRL_A = 40002;  // Ctrl+A: handled as nothing
 constexpr WORD IDM_CTRL_Q = 1;      // Ctrl+Q: not handled at all
 
 constexpr int IDC_COMMAND_BAR = 1;
+constexpr int IDC_STATUS_BAR = 2;  // the main window's status bar, along its bottom
 
 // Dialog controls. Labels nobody addresses share IDC_STATIC.
 constexpr WORD IDC_STATIC = 0xFFFF;

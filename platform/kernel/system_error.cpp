@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace ombrix::kernel {
 namespace {
@@ -50,6 +51,22 @@ std::u16string ErrorText(HRESULT hr) {
   char number[32];
   std::snprintf(number, sizeof number, "error 0x%08X", static_cast<unsigned>(hr));
   return std::u16string(number, number + std::char_traits<char>::length(number));
+}
+
+namespace {
+
+// strerror_r comes in two shapes; these overloads take whichever the C library declares.
+[[maybe_unused]] std::string TextFrom(int result, const char* buffer) {
+  return result == 0 ? std::string(buffer) : std::string();
+}
+[[maybe_unused]] std::string TextFrom(const char* text, const char*) { return text ? std::string(text) : std::string(); }
+
+}  // namespace
+
+std::string ErrnoText(int error) {
+  char buffer[128] = {};
+  std::string text = TextFrom(strerror_r(error, buffer, sizeof(buffer)), buffer);
+  return text.empty() ? "error " + std::to_string(error) : text;
 }
 
 }  // namespace ombrix::kernel

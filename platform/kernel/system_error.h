@@ -18,4 +18,7 @@ HRESULT ResultFromErrno(int error);
 // words of their own are shown as "error 0x80070057".
 std::u16string ErrorText(HRESULT hr);
 
+// The C library's text for an errno value (thread-safe, unlike strerror).
+std::string ErrnoText(int error);
+
 }  // namespace ombrix::kernel

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/kernel/system_error.h"
+
 namespace ombrix::kernel {
 namespace {
 
@@ -41,12 +43,6 @@ VideoNode InspectHostNode(const std::string& path) {
     node.openError = errno;
   }
   return node;
-}
-
-std::string ErrnoText(int error) {
-  char buffer[128] = {};
-  // The GNU strerror_r returns its text, which need not be the buffer.
-  return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 }  // namespace

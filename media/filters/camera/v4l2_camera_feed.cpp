@@ -6,6 +6,7 @@
 #include "media/filters/camera/v4l2/device_errors.h"
 #include "media/filters/camera/v4l2/frame_time.h"
 #include "media/filters/camera/video_capture_debug_line.h"
+#include "platform/kernel/system_error.h"
 
 namespace ombrix::media::camera {
 
@@ -85,7 +86,7 @@ void V4l2CameraFeed::OnStreamEnded(v4l2::StreamEnd end, int error) {
     filter_.NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(&filter_)), 0);
     return;
   }
-  VideoCaptureDebugLine(node + ": the stream failed (" + v4l2::ErrnoText(error) + ")");
+  VideoCaptureDebugLine(node + ": the stream failed (" + kernel::ErrnoText(error) + ")");
   filter_.NotifyEvent(EC_ERRORABORT, v4l2::ResultOfErrno(error), 0);
 }
 

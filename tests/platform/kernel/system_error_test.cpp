@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/kernel/video_node_source.h"
+
 namespace {
 
 TEST(SystemError, HostErrorsBecomeResultsWithWords) {
@@ -31,6 +33,15 @@ TEST(SystemError, HostErrorsBecomeResultsWithWords) {
 
 TEST(SystemError, ACodeWithoutWordsShowsItsNumber) {
   EXPECT_EQ(ombrix::kernel::ErrorText(E_INVALIDARG), u"error 0x80070057");
+}
+
+TEST(SystemError, AVideoNodeThatWillNotOpenSaysWhatTheUserCanDo) {
+  using ombrix::kernel::OpenErrorText;
+  EXPECT_EQ("permission denied (is the user in the video group?)", OpenErrorText(EACCES));
+  EXPECT_EQ("in use by another program", OpenErrorText(EBUSY));
+  EXPECT_EQ("unplugged", OpenErrorText(ENODEV));
+  EXPECT_EQ(ombrix::kernel::ErrnoText(EMFILE), OpenErrorText(EMFILE));
+  EXPECT_FALSE(ombrix::kernel::ErrnoText(EMFILE).empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "media/filters/camera/v4l2/device_errors.h"
 #include "media/filters/camera/v4l2/kernel_text.h"
+#include "platform/kernel/system_error.h"
+#include "platform/kernel/video_node_source.h"
 
 namespace ombrix::media::v4l2 {
 namespace {
@@ -35,9 +37,9 @@ std::string NodeReport::Reason() const {
     case NodeKind::NotCapture:
       return NotCaptureReason(deviceCaps);
     case NodeKind::OpenFailed:
-      return OpenFailureReason(error);
+      return kernel::OpenErrorText(error);
     case NodeKind::NotV4l2:
-      return "not a V4L2 device (" + ErrnoText(error) + ")";
+      return "not a V4L2 device (" + kernel::ErrnoText(error) + ")";
   }
   return {};
 }

@@ -33,7 +33,8 @@ struct NodeReport {
   std::uint32_t deviceCaps = 0;  // the capabilities that apply to this node
 
   bool IsCamera() const { return kind == NodeKind::Camera; }
-  // Empty for a camera; otherwise a short reason ("not in the video group", "metadata only").
+  // Empty for a camera; otherwise a short reason ("permission denied (is the user in the video
+  // group?)", "metadata only").
   std::string Reason() const;
   // "path: reason" for a node that is no usable camera, "path: card" for a camera: one line of
   // discovery's output.

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadCase{"/dev/video0", S_OK, nullptr}, LoadCase{"/dev/video2", S_OK, nullptr},
                       LoadCase{"", S_OK, nullptr},
                       LoadCase{"/dev/video1", kNoSuchCamera, "VideoCapture: /dev/video1: metadata only\r\n"},
-                      LoadCase{"/dev/video3", kNoSuchCamera, "VideoCapture: /dev/video3: not in the video group\r\n"},
+                      LoadCase{"/dev/video3", kNoSuchCamera, "VideoCapture: /dev/video3: permission denied (is the user in the video group?)\r\n"},
                       LoadCase{"/dev/video4", kNoSuchCamera,
                                "VideoCapture: /dev/video4: no format this program can stream (H264 (H.264): "
                                "unsupported)\r\n"}),

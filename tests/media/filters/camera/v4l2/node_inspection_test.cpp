@@ -37,7 +37,7 @@ TEST_F(V4l2NodeInspection, TellsCamerasFromOtherNodesAndSaysWhy) {
 
   EXPECT_EQ(NodeKind::OpenFailed, reports[2].kind);
   EXPECT_EQ(EACCES, reports[2].error);
-  EXPECT_EQ("/dev/video2: not in the video group", reports[2].Describe());
+  EXPECT_EQ("/dev/video2: permission denied (is the user in the video group?)", reports[2].Describe());
 
   EXPECT_EQ(NodeKind::NotCapture, reports[3].kind);
   EXPECT_FALSE(reports[3].IsCamera());
@@ -58,13 +58,6 @@ TEST_F(V4l2NodeInspection, OpensOnlyCameras) {
     EXPECT_FALSE(V4l2Camera::Open(*io_, path, &report)) << path;
     EXPECT_FALSE(report.Reason().empty()) << path;
   }
-}
-
-TEST(V4l2OpenFailureReason, NamesWhatTheUserCanDo) {
-  EXPECT_EQ("not in the video group", OpenFailureReason(EACCES));
-  EXPECT_EQ("in use by another program", OpenFailureReason(EBUSY));
-  EXPECT_EQ("unplugged", OpenFailureReason(ENODEV));
-  EXPECT_FALSE(OpenFailureReason(EMFILE).empty());
 }
 
 }  // namespace
