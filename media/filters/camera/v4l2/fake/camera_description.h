@@ -98,6 +98,9 @@ struct CameraDescription {
   // The camera is unplugged right after the program has dequeued this many frames (1 or more)
   // from it: frames still waiting in its buffers are lost.
   std::optional<uint32_t> unplugAfterFrames;
+  // When set, the camera is plugged in exactly while this file exists (looked at each time the
+  // nodes are listed), so a test can plug it in and pull it out from outside the process.
+  std::string presenceFile;
 };
 
 }  // namespace ombrix::media::v4l2::fake

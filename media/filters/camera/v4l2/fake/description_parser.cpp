@@ -138,9 +138,10 @@ class Parser {
     if (keyword == "drop") return Drop(words);
     if (keyword == "corrupt") return Corrupt(words);
     if (keyword == "unplug") return Unplug(words);
+    if (keyword == "plugged") return PluggedWhile(words);
     return "unknown statement " + Quoted(keyword) +
            " (expected card, bus-info, metadata-node, metadata-only, unopenable, format, size, mjpg, control, drop, "
-           "corrupt or unplug)";
+           "corrupt, unplug or plugged)";
   }
 
   static Problem Name(std::string_view text, std::string* out, const char* what) {
@@ -412,6 +413,16 @@ class Parser {
     camera_.unplugAfterFrames = frames;
     return {};
   }
+
+  Problem PluggedWhile(const Words& words) {
+    if (words.size() != 4 || words[1] != "while" || words[3] != "exists")
+      return "expected 'plugged while PATH exists'";
+    const std::filesystem::path file(words[2]);
+    camera_.presenceFile = file.is_absolute() ? file.string() : (FolderOfSource() / file).string();
+    return {};
+  }
+
+  std::filesystem::path FolderOfSource() const { return std::filesystem::path(camera_.source).parent_path(); }
 
   Problem Finish() {
     if (Problem problem = CheckFormatHasSizes(); !problem.empty()) return At(camera_.formats.back().line, problem);

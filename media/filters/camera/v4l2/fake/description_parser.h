@@ -31,6 +31,9 @@
 //                                     V4L2_BUF_FLAG_ERROR
 //   unplug after 300                  the camera is unplugged once the program has dequeued 300
 //                                     frames
+//   plugged while PATH exists         the camera is plugged in only while the file PATH exists
+//                                     (relative to the description's folder); creating and
+//                                     removing it plugs the camera in and pulls it out
 //
 // Rules a description must keep: a format has either discrete sizes or one range; widths are
 // even (heights too for NV12 and YU12); a range ends on its step; a size has one or more

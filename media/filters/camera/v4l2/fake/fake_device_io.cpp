@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <utility>
 
 #include "media/filters/camera/v4l2/fake/frame_clock.h"
 #include "media/filters/camera/v4l2/fake/metadata_node.h"
@@ -47,6 +49,7 @@ FakeDeviceIo::FakeDeviceIo(std::vector<CameraDescription> cameras, FakeOptions o
     Plug(*camera);
     cameras_.push_back(std::move(camera));
   }
+  FollowPresenceFiles();
 }
 
 FakeDeviceIo::~FakeDeviceIo() {
@@ -192,7 +195,23 @@ int FakeDeviceIo::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
   }
 }
 
+void FakeDeviceIo::FollowPresenceFiles() {
+  std::vector<std::pair<std::string, bool>> changes;  // main path, plugged in from now on
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& camera : cameras_) {
+      const std::string& file = camera->description->presenceFile;
+      if (file.empty()) continue;
+      std::error_code ignored;
+      const bool wanted = std::filesystem::exists(file, ignored);
+      if (wanted != *camera->present) changes.emplace_back(camera->mainPath, wanted);
+    }
+  }
+  for (const auto& [path, plugIn] : changes) plugIn ? Replug(path) : Unplug(path);
+}
+
 std::vector<std::string> FakeDeviceIo::ListVideoNodes() {
+  FollowPresenceFiles();
   std::vector<std::string> paths;
   std::lock_guard lock(mutex_);
   for (const auto& camera : cameras_)

@@ -9,7 +9,8 @@
 //
 // For tests: ProduceFrames drives a camera's frames when the set was made with manual pacing;
 // Unplug pulls a camera out now and Replug puts it back as newly plugged in (files opened before
-// stay dead, as on a real unplug).
+// stay dead, as on a real unplug). A camera described with a presence file is plugged in while
+// that file exists, as the set last listed its nodes.
 // Lifetime: outlives every file opened and every buffer mapped through it. Threads: any.
 #pragma once
 
@@ -62,6 +63,8 @@ class FakeDeviceIo final : public DeviceIo {
   std::shared_ptr<OpenFile> FindFile(int fd) const;
   Camera* FindCamera(const std::string& path);
   void Plug(Camera& camera);
+  // Plugs in or pulls out each camera that follows a presence file, as its file now is.
+  void FollowPresenceFiles();
 
   const FakeOptions options_;
   mutable std::mutex mutex_;  // never held while calling into a node

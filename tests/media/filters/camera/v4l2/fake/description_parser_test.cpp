@@ -52,6 +52,13 @@ TEST(DescriptionParser, ReadsMisbehaviourAndMenus) {
   EXPECT_EQ(64, camera.controls[1].initialValue.value_or(0));
 }
 
+TEST(DescriptionParser, APresenceFileIsFoundBesideTheDescription) {
+  const char* kText = "format GREY\nsize 64x64 interval 1/30\nplugged while cam.present exists\n";
+  EXPECT_EQ("/tmp/cams/cam.present", ParseCameraDescription(kText, "/tmp/cams/cam.txt").camera->presenceFile);
+  const char* kAbsolute = "format GREY\nsize 64x64 interval 1/30\nplugged while /run/plug exists\n";
+  EXPECT_EQ("/run/plug", ParseCameraDescription(kAbsolute, "/tmp/cams/cam.txt").camera->presenceFile);
+}
+
 TEST(DescriptionParser, ControlsAreTheSameIdUnderOldAndNewNames) {
   ParsedDescription parsed = ParseCameraDescription(
       "format GREY\nsize 64x64 interval 1/30\ncontrol exposure_auto menu 0 3 3 items 1:M\n"
@@ -82,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadDescription{"UnknownStatement", "# a camera\n\nformat YUYV\nsize 640x480 interval 1/30\nfrobnicate 3\n",
                        "cam.txt:5: unknown statement 'frobnicate' (expected card, bus-info, metadata-node, "
-                       "metadata-only, unopenable, format, size, mjpg, control, drop, corrupt or unplug)"},
+                       "metadata-only, unopenable, format, size, mjpg, control, drop, corrupt, unplug or plugged)"},
         BadDescription{"UnknownFormat", "format YUV9\n",
                        "cam.txt:1: unknown pixel format 'YUV9' (known: YUYV UYVY NV12 YU12 GREY RGB3 BA81 RG10 "
                        "MJPG H264)"},
@@ -145,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "cam.txt:1: expected 'corrupt every N truncated' or 'corrupt every N flagged'"},
         BadDescription{"UnplugShape", "unplug after soon\n",
                        "cam.txt:1: expected 'unplug after N' (N frames, 1 or more)"},
+        BadDescription{"PluggedShape", "plugged while here\n", "cam.txt:1: expected 'plugged while PATH exists'"},
         BadDescription{"FlagWithArgument", "unopenable please\n", "cam.txt:1: 'unopenable' takes nothing after it"},
         BadDescription{"MjpgOption", "mjpg no-huffman\n", "cam.txt:1: expected 'mjpg no-dht'"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,10 @@
 // A camera that goes away, or cannot be opened.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/media/filters/camera/v4l2/fake/fake_camera_support.h"
@@ -102,6 +106,26 @@ TEST(FakeUnplug, ReplugGivesANewDeviceAndLeavesOldFilesDead) {
   EXPECT_EQ(0, fresh.Call(VIDIOC_QUERYCAP, caps));
   EXPECT_EQ(ENODEV, old.Call(VIDIOC_QUERYCAP, caps));
   EXPECT_FALSE(io->Unplug("/dev/video7"));
+}
+
+TEST(FakeUnplug, ACameraWithAPresenceFileComesAndGoesWithIt) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("presence-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "cam.present";
+  auto io = FakeSet({Described(kCamera + std::string("plugged while ") + file.string() + " exists\n")});
+  EXPECT_EQ(Nodes{}, io->ListVideoNodes()) << "no file: not plugged in";
+  EXPECT_EQ(ENOENT, File(*io, "/dev/video0").error());
+
+  std::ofstream(file).put('\n');
+  EXPECT_EQ(Nodes({"/dev/video0", "/dev/video1"}), io->ListVideoNodes());
+  File opened(*io, "/dev/video0");
+  v4l2_capability caps{};
+  EXPECT_EQ(0, opened.Call(VIDIOC_QUERYCAP, caps));
+
+  std::filesystem::remove(file);
+  EXPECT_EQ(Nodes{}, io->ListVideoNodes());
+  EXPECT_EQ(ENODEV, opened.Call(VIDIOC_QUERYCAP, caps)) << "pulled out";
+  std::filesystem::remove_all(folder);
 }
 
 TEST(FakeUnplug, NodesThatCannotBeOpened) {
