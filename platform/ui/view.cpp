@@ -1,9 +1,11 @@
 // Choosing the view of this process from OMBRIX_DISPLAY and the installed display view.
 #include "platform/ui/view.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "platform/kernel/settings.h"
 #include "platform/ui/core_hooks.h"
@@ -14,9 +16,12 @@
 namespace ombrix::ui {
 namespace {
 
+// The view is chosen once under the mutex; afterwards it is read through `current` alone, so a
+// thread holding the display's own lock (a modal loop) never waits on the slot's mutex.
 struct ViewSlot {
   std::mutex mutex;
   std::unique_ptr<IWindowView> view;
+  std::atomic<IWindowView*> current{nullptr};
 };
 
 ViewSlot& Slot() {
@@ -57,16 +62,23 @@ std::unique_ptr<IWindowView> ChooseView() {
 
 IWindowView& CurrentView() {
   ViewSlot& slot = Slot();
+  if (IWindowView* view = slot.current.load(std::memory_order_acquire)) return *view;
   std::lock_guard lock(slot.mutex);
-  if (!slot.view) slot.view = ChooseView();
+  if (!slot.view) {
+    slot.view = ChooseView();
+    slot.current.store(slot.view.get(), std::memory_order_release);
+  }
   return *slot.view;
 }
 
 void SetViewForTesting(std::unique_ptr<IWindowView> view) {
+  std::unique_ptr<IWindowView> replaced;  // ends after no reader can find it
   {
     std::lock_guard lock(Slot().mutex);
-    Slot().view = std::move(view);
+    replaced = std::exchange(Slot().view, std::move(view));
+    Slot().current.store(Slot().view.get(), std::memory_order_release);
   }
+  replaced.reset();
   detail::ResetViewThread();
 }
 
