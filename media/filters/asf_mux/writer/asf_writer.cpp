@@ -129,6 +129,7 @@ void AsfWriter::Packetise(QueuedObject object) {
                     object.data, MediaObjectUnit(file_.streams[object.stream])};
   const ObjectPlacement placement = packetizer_.Add(media);
   mediaEnd_ = std::max(mediaEnd_, time + MediaObjectDuration(file_.streams[object.stream], object.data.size()));
+  if (mediaEnd_ - progressWrittenAt_ >= kProgressInterval) failure_ = WriteProgressHeader();
   if (object.stream != videoStream_) return;
   const REFERENCE_TIME fileTime = REFERENCE_TIME{presentationMs} * UNITS_PER_MILLISECOND;
   if (object.keyFrame) index_.AddKeyFrame(fileTime, placement);
@@ -161,6 +162,24 @@ HRESULT AsfWriter::EndStream(size_t stream) {
   return NewFailure();
 }
 
+void AsfWriter::SetDurations(HeaderState& state) const {
+  state.sendDuration = static_cast<std::uint64_t>(mediaEnd_);
+  state.playDuration = static_cast<std::uint64_t>(mediaEnd_ + REFERENCE_TIME{file_.prerollMs} * UNITS_PER_MILLISECOND);
+}
+
+HRESULT AsfWriter::WriteProgressHeader() {
+  if (failed()) return failure_;
+  progressWrittenAt_ = mediaEnd_;
+  HeaderState progress = header_;
+  progress.broadcast = false;
+  progress.fileSize = 0;  // unknown until the end: readers then read the data object to the end of the file
+  progress.dataPackets = packetizer_.packetCount();
+  SetDurations(progress);
+  std::vector<std::uint8_t> header = BuildHeaderObject(file_, progress);
+  if (header.size() != headerSize_) return E_UNEXPECTED;
+  return output_->WriteAt(0, header);
+}
+
 HRESULT AsfWriter::WriteTrailer() {
   index_.Finish(lastVideoFileTime_);
   std::vector<std::uint8_t> index;
@@ -172,8 +191,7 @@ HRESULT AsfWriter::WriteTrailer() {
   header_.seekable = !index.empty();
   header_.dataPackets = packets;
   header_.fileSize = headerSize_ + kDataObjectHeaderSize + packets * file_.packetSize + index.size();
-  header_.sendDuration = static_cast<std::uint64_t>(mediaEnd_);
-  header_.playDuration = static_cast<std::uint64_t>(mediaEnd_ + REFERENCE_TIME{file_.prerollMs} * UNITS_PER_MILLISECOND);
+  SetDurations(header_);
   std::vector<std::uint8_t> header = BuildHeaderObject(file_, header_);
   if (header.size() != headerSize_) return E_UNEXPECTED;  // the data would move; leave the file as it is
   if (HRESULT hr = output_->WriteAt(0, header); FAILED(hr)) return hr;

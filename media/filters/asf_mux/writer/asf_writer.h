@@ -3,9 +3,12 @@
 // Start writes the header as it stands while capturing (broadcast flag set, sizes, counts and
 // durations 0, packet size filled in) and the head of the data object. Objects are interleaved
 // by time (see Interleaver) and packed into fixed-size packets that go to the output one by one,
-// so a file cut short at any point reads up to its last whole packet. Finalise writes what is
-// still queued, appends a simple index for the video stream, and rewrites the header in place
-// with the real sizes, packet count and durations and the broadcast flag cleared.
+// so a file cut short at any point reads up to its last whole packet. Every kProgressInterval of
+// media the header is rewritten in place with the packets and durations so far, the broadcast
+// flag cleared and the file size left 0 (unknown), so a file cut by a crash still tells readers
+// its length to within that interval, and they read its data object to the end. Finalise writes
+// what is still queued, appends a simple index for the video stream, and rewrites the header in
+// place with the real sizes, packet count and durations.
 //
 // The file's time zero is the time of the first object to leave the interleaver. That is the
 // earliest of the streams' first objects, as the interleaver holds objects until every stream
@@ -41,6 +44,9 @@ namespace ombrix::media::asf {
 
 // Readers refuse media objects of 16 MiB and more.
 constexpr size_t kMaxObjectSize = 16 * 1024 * 1024 - 1;
+
+// How much media goes by between two rewrites of the header while capturing (100 ns).
+constexpr REFERENCE_TIME kProgressInterval = 5'000'000;
 
 class AsfWriter final : private PacketSink {
  public:
@@ -80,6 +86,10 @@ class AsfWriter final : private PacketSink {
   bool TrimToZero(QueuedObject& object) const;
   void DrainReady();
   HRESULT WriteTrailer();
+  // The header with what is written so far, when kProgressInterval of media has gone by.
+  HRESULT WriteProgressHeader();
+  // `state` with the durations of the media packed so far.
+  void SetDurations(HeaderState& state) const;
   // The failure that the current call caused, to be reported by it; S_OK otherwise.
   HRESULT NewFailure();
   // Presentation time in ms (preroll included) of a time on the file's clock.
@@ -96,6 +106,7 @@ class AsfWriter final : private PacketSink {
   std::optional<REFERENCE_TIME> zero_;  // the caller's time of the file's first object
   REFERENCE_TIME lastVideoFileTime_ = 0;
   REFERENCE_TIME mediaEnd_ = 0;        // 100 ns, the end of the latest object
+  REFERENCE_TIME progressWrittenAt_ = 0;  // mediaEnd_ when the header was last brought up to date
   std::uint32_t lastSendMs_ = 0;
   HRESULT failure_ = S_OK;
   bool failureReported_ = false;

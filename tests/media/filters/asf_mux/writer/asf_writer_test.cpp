@@ -62,13 +62,30 @@ class AsfWriterRecording : public ::testing::Test {
   std::unique_ptr<AsfWriter> writer;
 };
 
-TEST_F(AsfWriterRecording, WhileCapturingTheFileIsABroadcastOfWholePackets) {
+TEST_F(AsfWriterRecording, AtTheStartTheFileIsABroadcast) {
   ASSERT_EQ(Start(), S_OK);
-  ASSERT_EQ(testing::FeedRecording(*writer, Video()), S_OK);
   const Layout layout = LayoutOf(record->bytes);
   EXPECT_EQ(Le(record->bytes, layout.filePropertiesAt + 88, 4), kFilePropertiesBroadcast);
   EXPECT_EQ(FileProperty(40), 0u) << "file size";
   EXPECT_EQ(FileProperty(56), 0u) << "packet count";
+  EXPECT_EQ(FileProperty(64), 0u) << "play duration";
+}
+
+// A file cut at any moment by a crash tells readers its length to within kProgressInterval, and
+// leaves them to read its data object to the end.
+TEST_F(AsfWriterRecording, WhileCapturingTheHeaderKeepsUpWithWholePackets) {
+  ASSERT_EQ(Start(), S_OK);
+  ASSERT_EQ(testing::FeedRecording(*writer, Video()), S_OK);
+  const Layout layout = LayoutOf(record->bytes);
+  EXPECT_EQ(Le(record->bytes, layout.filePropertiesAt + 88, 4), 0u) << "neither broadcast nor seekable yet";
+  EXPECT_EQ(FileProperty(40), 0u) << "the file size stays unknown";
+  EXPECT_GT(FileProperty(56), 0u) << "packet count";
+  EXPECT_LE(FileProperty(56), writer->packetCount());
+  const std::uint64_t fed = 45u * Video().stream.frameInterval;  // 3 s, less the interleaver's hold
+  const std::uint64_t send = FileProperty(72);
+  EXPECT_LE(send, fed);
+  EXPECT_GE(send + kProgressInterval + 4 * Video().stream.frameInterval, fed) << "send duration";
+  EXPECT_EQ(FileProperty(64), send + 3000u * 10'000) << "play duration, the preroll added";
   EXPECT_EQ(Le(record->bytes, layout.dataStart + 16, 8), 0u) << "data object size";
   ASSERT_EQ((record->bytes.size() - layout.firstPacket) % kPacketSize, 0u) << "only whole packets are written";
   const size_t packets = (record->bytes.size() - layout.firstPacket) / kPacketSize;
@@ -146,11 +163,11 @@ TEST_F(AsfWriterRecording, FailedHeaderWriteFailsStart) {
   EXPECT_EQ(sentinel, nullptr);
 }
 
-TEST_F(AsfWriterRecording, FailedFinalRewriteIsReportedOnce) {
+TEST_F(AsfWriterRecording, FailedHeaderRewriteIsReportedOnce) {
   ASSERT_EQ(Start(std::numeric_limits<size_t>::max(), true), S_OK);
-  ASSERT_EQ(testing::FeedRecording(*writer, Video()), S_OK);
-  EXPECT_EQ(writer->Finalise(), kDiskFullResult);
+  EXPECT_EQ(testing::FeedRecording(*writer, Video()), kDiskFullResult) << "the first progress rewrite fails";
   EXPECT_EQ(writer->Finalise(), S_FALSE);
+  EXPECT_EQ(record->callsAfterFailure, 0);
   EXPECT_EQ(Le(record->bytes, LayoutOf(record->bytes).filePropertiesAt + 88, 4), kFilePropertiesBroadcast)
       << "the capture header stays, so the file still reads as a broadcast";
 }
