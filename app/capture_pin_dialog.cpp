@@ -5,6 +5,7 @@
 #include "app/capture_format_choice.h"
 #include "app/capture_format_sync.h"
 #include "app/graph_startup.h"
+#include "app/picture_layout.h"
 #include "app/resources/resource_ids.h"
 #include "platform/kernel/debug_output.h"
 #include "platform/ui/controls.h"
@@ -53,7 +54,9 @@ void RebuildGraphWith(BYTE selection) {
   SetChosenFormat(STREAM_STILL, g_pStillMediaType);
 
   const RECT videoRect = ombrix::app::VideoWindowRect();
-  if (FAILED(g_CaptureFramework.Init(g_hMainWindow, &videoRect, g_ComponentFlags))) return;
+  const HRESULT initialized = g_CaptureFramework.Init(g_hMainWindow, &videoRect, g_ComponentFlags);
+  ombrix::app::FitPictureToWindow(g_hMainWindow);  // what was built shows fitted, as at start-up
+  if (FAILED(initialized)) return;
   if (FAILED(g_CaptureFramework.SetStillFileName(g_StillFilePattern)))
     NKDbgPrintfW(u"Vantrel: Failed to set the still image file name.");
   if (FAILED(g_CaptureFramework.SetVideoFileName(g_VideoFilePattern)))

@@ -2,6 +2,7 @@
 
 #include "app/app_globals.h"
 #include "app/capture_format_sync.h"
+#include "app/picture_layout.h"
 #include "platform/kernel/debug_output.h"
 
 namespace ombrix::app {
@@ -24,7 +25,10 @@ RECT VideoWindowRect() { return RECT{0, g_CommandBarHeight, 0, 0}; }
 
 void RunGraphStartupSequence(HWND owner) {
   const RECT videoRect = VideoWindowRect();
-  if (FAILED(g_CaptureFramework.Init(owner, &videoRect, g_ComponentFlags))) {
+  const HRESULT initialized = g_CaptureFramework.Init(owner, &videoRect, g_ComponentFlags);
+  // A graph that failed in a later step may still show a preview, fitted as any other.
+  FitPictureToWindow(owner);
+  if (FAILED(initialized)) {
     NKDbgPrintfW(u"Vantrel: Initializing the capture graph failed.");
     return;
   }

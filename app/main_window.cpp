@@ -8,7 +8,9 @@
 #include "app/capture_parameters_command.h"
 #include "app/capture_pin_dialog.h"
 #include "app/graph_startup.h"
+#include "app/picture_layout.h"
 #include "app/resources/resource_ids.h"
+#include "app/status_bar.h"
 #include "app/video_properties_dialog.h"
 #include "platform/kernel/debug_output.h"
 #include "platform/ui/command_bar.h"
@@ -29,6 +31,7 @@ void CreateCommandBar(HWND hwnd) {
 
 LRESULT OnCreate(HWND hwnd) {
   CreateCommandBar(hwnd);
+  ombrix::app::CreateStatusBar(hwnd);
 
   WCHAR** names = nullptr;
   LONG count = 0;
@@ -93,7 +96,8 @@ LRESULT OnPaint(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, WM_PAINT, wParam, lParam);
 }
 
-LRESULT OnDestroy() {
+LRESULT OnDestroy(HWND hwnd) {
+  ombrix::app::DestroyStatusBar(hwnd);
   if (FAILED(g_CaptureFramework.Cleanup()))
     NKDbgPrintfW(u"Vantrel: Failed to clean up the previously running capture graph.");
   CommandBar_Destroy(g_hCommandBar);
@@ -111,8 +115,14 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       return OnCommand(hwnd, wParam, lParam);
     case WM_PAINT:
       return OnPaint(hwnd, wParam, lParam);
+    case WM_SIZE:
+      ombrix::app::OnMainWindowSize(hwnd, wParam, lParam);
+      return 0;
+    case WM_TIMER:
+      if (ombrix::app::OnStatusTimer(hwnd, wParam)) return 0;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_DESTROY:
-      return OnDestroy();
+      return OnDestroy(hwnd);
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -1,5 +1,8 @@
 #include "app/property_dialog.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "capture/capture_framework.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -56,8 +59,7 @@ void EnableItem(HWND dialog, int id, BOOL enable) { EnableWindow(GetDlgItem(dial
 
 void SetTrackbarRange(const PropertyDialogDefinition& definition, HWND trackbar, const PropertyRange& range) {
   if (definition.trackbarValues == TrackbarValues::Packed16Bit) {
-    SendMessageW(trackbar, TBM_SETRANGE, TRUE,
-                 MAKELPARAM(static_cast<WORD>(range.min), static_cast<WORD>(range.max)));
+    SendMessageW(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(range.min), static_cast<WORD>(range.max)));
   } else {
     SendMessageW(trackbar, TBM_SETRANGEMIN, FALSE, range.min);
     SendMessageW(trackbar, TBM_SETRANGEMAX, TRUE, range.max);
@@ -134,7 +136,50 @@ void OnDefault(const PropertyDialogDefinition& definition, HWND dialog) {
   }
 }
 
+// The typed value clamped into the range and snapped to the nearest step from the minimum (never
+// past the maximum).
+LONG FitToRange(LONG typed, const PropertyRange& range) {
+  std::int64_t value = std::clamp<std::int64_t>(typed, range.min, std::max(range.min, range.max));
+  if (range.step > 1) {
+    const std::int64_t steps = (value - range.min + range.step / 2) / range.step;
+    value = range.min + steps * range.step;
+    if (value > range.max) value -= range.step;
+  }
+  return static_cast<LONG>(value);
+}
+
+const PropertyControlRow* RowOfValueBox(const PropertyDialogDefinition& definition, HWND dialog, HWND box) {
+  for (const PropertyControlRow& row : definition.rows)
+    if (box && GetDlgItem(dialog, row.valueBoxId) == box) return &row;
+  return nullptr;
+}
+
+// A value the user typed into a row's value box: a number goes to the trackbar and the camera as a
+// thumb move there would; anything else is refused and the box shows the camera's value again. A
+// box that was not typed into since it was last shown (or is disabled, showing "Auto") is left.
+void ApplyTypedValue(const PropertyDialogDefinition& definition, HWND dialog, const PropertyControlRow& row) {
+  HWND box = GetDlgItem(dialog, row.valueBoxId);
+  if (!RowTakesPart(row) || !IsWindowEnabled(box) || !SendMessageW(box, EM_GETMODIFY, 0, 0)) return;
+  BOOL isNumber = FALSE;
+  const auto typed = static_cast<LONG>(GetDlgItemInt(dialog, row.valueBoxId, &isNumber, TRUE));
+  PropertyRange range;
+  if (!isNumber || FAILED(QueryRange(definition, row, range))) {
+    ShowValue(dialog, row, ReadValue(definition, row, row.savedValue));
+    return;
+  }
+  const LONG value = FitToRange(typed, range);
+  ShowPosition(dialog, row, value);
+  WriteManual(definition, row, value);
+  EnableItem(dialog, definition.applyId, TRUE);
+}
+
+// Enter in a value box presses OK (the dialog's default button); there it applies the typed value
+// and the dialog stays open.
 void OnOk(const PropertyDialogDefinition& definition, HWND dialog) {
+  if (const PropertyControlRow* row = RowOfValueBox(definition, dialog, GetFocus())) {
+    ApplyTypedValue(definition, dialog, *row);
+    return;
+  }
   SaveCurrentValues(definition);
   EndDialog(dialog, IDOK);
 }
@@ -162,8 +207,9 @@ constexpr ButtonCommand kButtons[] = {
     {&PropertyDialogDefinition::applyId, OnApply},
 };
 
-// The notification code is not looked at: a click is the only thing these controls report here.
-INT_PTR OnCommand(const PropertyDialogDefinition& definition, HWND dialog, int id) {
+// For buttons and Auto boxes the notification code is not looked at: a click is the only thing
+// they report here. A value box is applied when it loses the focus.
+INT_PTR OnCommand(const PropertyDialogDefinition& definition, HWND dialog, int id, WORD code) {
   for (const ButtonCommand& button : kButtons) {
     if (definition.*button.id == id) {
       button.handler(definition, dialog);
@@ -173,6 +219,11 @@ INT_PTR OnCommand(const PropertyDialogDefinition& definition, HWND dialog, int i
   for (size_t i = 0; i < definition.rows.size(); ++i) {
     if (definition.rows[i].autoBoxId != id) continue;
     SetPropertyRowAutoMode(definition, dialog, static_cast<int>(i), IsDlgButtonChecked(dialog, id) == BST_CHECKED);
+    return TRUE;
+  }
+  for (const PropertyControlRow& row : definition.rows) {
+    if (row.valueBoxId != id || code != EN_KILLFOCUS) continue;
+    ApplyTypedValue(definition, dialog, row);
     return TRUE;
   }
   return FALSE;
@@ -225,7 +276,7 @@ INT_PTR HandlePropertyDialogMessage(const PropertyDialogDefinition& definition, 
     case WM_INITDIALOG:
       return OnInitDialog(definition, dialog);
     case WM_COMMAND:
-      return OnCommand(definition, dialog, LOWORD(wParam));
+      return OnCommand(definition, dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_HSCROLL:
       return OnHScroll(definition, dialog, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:

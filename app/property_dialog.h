@@ -2,7 +2,9 @@
 // set) and "Camera Control  Properties" (camera-control set): per row a trackbar written to the
 // camera on every move, a value box and an "Auto" box; Default writes the driver's defaults;
 // Cancel and the close box put back the values saved at set-up or the last Apply; OK and Apply
-// save the current values. Every camera access goes through g_CaptureFramework's property
+// save the current values. A number typed into a value box is applied (clamped to the range,
+// snapped to the step) as a trackbar move when the box loses the focus or on Enter, which then
+// does not close the dialog. Every camera access goes through g_CaptureFramework's property
 // operations with the dialog's set.
 //
 // Threads: the main window's thread, inside the modal dialog loop.

@@ -20,6 +20,7 @@
 #include "capture/framework/diagnostics_location.h"
 #include "capture/media_type_helpers.h"
 #include "capture/render_stats.h"
+#include "capture/status_report.h"
 #include "capture/stream_type.h"
 #include "events/media_event_recorder.h"
 #include "media/base/camera.h"
@@ -132,6 +133,14 @@ class CCaptureFramework {
   // Fills *stats and shows the measured rate and dropped frames in a message box owned by the
   // Init owner; returns when the box is closed. E_FAIL without the renderer.
   HRESULT GetVideoRenderStats(RenderStats* stats);
+  // The size of the pictures the renderer receives. E_POINTER; E_FAIL without a renderer; else
+  // the renderer's result (VFW_E_NOT_CONNECTED before it is connected). Writes nothing.
+  HRESULT GetVideoSourceSize(LONG* width, LONG* height);
+  // Moves the video window to `window` (the owner's client coordinates) and draws the picture
+  // into `picture` (the video window's own coordinates), so the shell can fit the picture to its
+  // window. E_FAIL without a renderer; else the first failing renderer call's result. Writes
+  // nothing; on success the window's rectangle is kept as the video rectangle.
+  HRESULT PlaceVideoWindow(const RECT& window, const RECT& picture);
 
   // Video file name and ASF header (framework/video_file_name.cpp, framework/asf_header.cpp).
   // Stores the pattern, moves the number past existing files and names the multiplexer's file.
@@ -177,6 +186,11 @@ class CCaptureFramework {
   // The recorder's next unread event (CMediaEventRecorder::ReadNextEvent): the recording commands
   // read the stream stops with it.
   HRESULT ReadNextEvent(LONG* plEventCode, LONG_PTR* plParam1, LONG_PTR* plParam2, DWORD dwTimeout);
+
+  // Status (framework/status_report.cpp). Fills *report with what the main window's status line
+  // shows (null is ignored). Writes nothing to the debug output; changes nothing but the event
+  // record's search position, which every search sets afresh. Safe while the graph streams.
+  void GetStatusReport(StatusReport* report);
 
   // Diagnostics (framework/diagnostics.cpp, framework/filter_insertion.cpp), used only when a
   // switch is on. Each failure is written and its result returned.

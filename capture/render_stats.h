@@ -13,3 +13,6 @@ struct RenderStats {
   LONG lDestinationWidth;
   LONG lDestinationHeight;
 };
+
+// The video renderer's quality interface counts its rate in hundredths of a frame per second.
+constexpr double kRenderRateUnit = 0.01;

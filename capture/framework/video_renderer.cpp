@@ -1,5 +1,5 @@
-// CCaptureFramework: the video renderer's drawing mode and the frame-rate statistics shown by
-// the "Actual Frame Rate" command.
+// CCaptureFramework: the video renderer's drawing mode, the frame-rate statistics shown by the
+// "Actual Frame Rate" command, and where the renderer's window and picture go.
 #include "capture/capture_framework.h"
 #include "capture/framework/framework_steps.h"
 #include "platform/kernel/debug_output.h"
@@ -12,9 +12,6 @@ using ombrix::capture::QueryObject;
 namespace {
 
 constexpr size_t kStatsTextChars = 64;
-
-// The renderer counts its rate in hundredths of a frame per second.
-constexpr double kRateUnit = 0.01;
 
 }  // namespace
 
@@ -95,7 +92,7 @@ HRESULT CCaptureFramework::GetVideoRenderStats(RenderStats* stats) {
   int dropped = 0;
   int rate = 0;
   if (SUCCEEDED(quality->get_FramesDroppedInRenderer(&dropped))) stats->lFramesDropped = dropped;
-  if (SUCCEEDED(quality->get_AvgFrameRate(&rate))) stats->dActualRate = static_cast<double>(rate) * kRateUnit;
+  if (SUCCEEDED(quality->get_AvgFrameRate(&rate))) stats->dActualRate = static_cast<double>(rate) * kRenderRateUnit;
 
   const int wholeRate = static_cast<int>(stats->dActualRate);
   NKDbgPrintfW(u"CCaptureFramework: statData->dActualRate %d \r\n", wholeRate);
@@ -104,4 +101,24 @@ HRESULT CCaptureFramework::GetVideoRenderStats(RenderStats* stats) {
   Format(text, kStatsTextChars, u"Frame Rate %d Frame Dropped %d", wholeRate, stats->lFramesDropped);
   MessageBoxW(m_hwndOwner, text, u"Ombrix", MB_OK | MB_ICONINFORMATION);
   return hr;
+}
+
+HRESULT CCaptureFramework::GetVideoSourceSize(LONG* width, LONG* height) {
+  if (!width || !height) return E_POINTER;
+  ComPtr<IBasicVideo> basicVideo;
+  // Queried here: m_pBasicVideo is only kept by the intelligent-connect assembly.
+  if (!m_pVideoRenderer || FAILED(QueryObject(m_pVideoRenderer, IID_IBasicVideo, basicVideo))) return E_FAIL;
+  return basicVideo->GetVideoSize(width, height);
+}
+
+HRESULT CCaptureFramework::PlaceVideoWindow(const RECT& window, const RECT& picture) {
+  ComPtr<IBasicVideo> basicVideo;
+  if (!m_pVideoWindow || !m_pVideoRenderer || FAILED(QueryObject(m_pVideoRenderer, IID_IBasicVideo, basicVideo)))
+    return E_FAIL;
+  HRESULT hr = m_pVideoWindow->SetWindowPosition(window.left, window.top, window.right - window.left,
+                                                 window.bottom - window.top);
+  if (FAILED(hr)) return hr;
+  m_rcVideoWindow = window;
+  return basicVideo->SetDestinationPosition(picture.left, picture.top, picture.right - picture.left,
+                                            picture.bottom - picture.top);
 }

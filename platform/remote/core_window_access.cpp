@@ -66,6 +66,12 @@ HWND CoreWindowAccess::ChildById(HWND parent, int id) {
 
 bool CoreWindowAccess::IsWindow(HWND hwnd) { return ::IsWindow(hwnd) != FALSE; }
 
+std::string CoreWindowAccess::ClassOf(HWND hwnd) {
+  WCHAR name[256] = {};
+  const int length = GetClassNameW(hwnd, name, 256);
+  return length > 0 ? WideToUtf8(std::u16string_view(name, static_cast<std::size_t>(length))) : std::string();
+}
+
 bool CoreWindowAccess::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return PostMessageW(hwnd, message, wParam, lParam) != FALSE;
 }

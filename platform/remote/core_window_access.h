@@ -13,6 +13,7 @@ class CoreWindowAccess final : public IWindowAccess {
   std::vector<WindowInfo> TopLevelWindows() override;
   HWND ChildById(HWND parent, int id) override;
   bool IsWindow(HWND hwnd) override;
+  std::string ClassOf(HWND hwnd) override;
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   SendOutcome Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs) override;
 };

@@ -15,15 +15,22 @@ LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CommandBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StatusBarProc(HWND, UINT, WPARAM, LPARAM);
 
 // Kinds of built-in windows, for the input entry points.
-enum class ControlKind { None, Button, Static, Edit, ComboBox, Trackbar, CommandBar, Dialog };
+enum class ControlKind { None, Button, Static, Edit, ComboBox, Trackbar, CommandBar, StatusBar, Dialog };
 ControlKind KindOf(HWND hwnd);
 
 bool TrackbarThumbTrack(HWND trackbar, LONG position);
 bool TrackbarThumbRelease(HWND trackbar);
 bool ComboShowList(HWND combo, bool show);
 bool ComboUserSelect(HWND combo, int index);
+
+// The pointer in an edit's text at a character position: a press (with Shift, one that extends
+// the selection), a move while the left button is held, its release, a double press and a middle
+// press. False for a window that is no edit.
+enum class EditPointerGesture { Press, ShiftPress, Move, Release, DoublePress, MiddlePress };
+bool EditPointer(HWND edit, EditPointerGesture gesture, size_t position);
 
 // The text limit that EM_LIMITTEXT and CB_LIMITTEXT set: 0 asks for as good as none.
 constexpr size_t kUnlimitedText = 0x7FFFFFFE;

@@ -110,13 +110,4 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  constexpr WORD STN_CLICKED = 0;
-  if (msg == WM_LBUTTONUP && (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY)) {
-    NotifyParent(hwnd, STN_CLICKED);
-    return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 }  // namespace ombrix::ui::detail

@@ -341,11 +341,16 @@ LRESULT OnChar(HWND hwnd, WPARAM wParam, LPARAM) {
   return 0;
 }
 
-// F4 opens and closes the list; the arrow keys choose the item above or below.
+// F4 opens and closes the list, Enter and Escape close it; the arrow keys choose the item above
+// or below.
 LRESULT OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM) {
   const auto vk = static_cast<UINT>(wParam);
   if (vk == VK_F1 + 3) {  // F4
     Show(hwnd, !WithCombo(hwnd, false, [](WindowData&, ComboState& s) { return s.dropped; }));
+    return 0;
+  }
+  if (vk == VK_RETURN || vk == VK_ESCAPE) {
+    Show(hwnd, false);
     return 0;
   }
   if (vk != VK_UP && vk != VK_DOWN) return 0;

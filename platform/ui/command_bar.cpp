@@ -38,6 +38,14 @@ BOOL SetMenu(HWND commandBar, HMENU menu) {
   return TRUE;
 }
 
+void FitParentWidth(HWND bar) {
+  RECT client{};
+  RECT own{};
+  if (!GetClientRect(GetParent(bar), &client) || !GetClientRect(bar, &own)) return;
+  // Its own WM_SIZE from this change finds the width right and stops there.
+  if (own.right != client.right) SetWindowPos(bar, nullptr, 0, 0, client.right, own.bottom, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 }  // namespace
 
 namespace ombrix::ui::detail {
@@ -49,6 +57,10 @@ LRESULT CommandBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         w.control = std::make_unique<CommandBarState>();
       });
       return TRUE;
+    case WM_SIZE:
+      // Forwarded by a parent whose size changed, as bars are: span its client width again.
+      FitParentWidth(hwnd);
+      return 0;
     case WM_NCDESTROY: {
       HMENU menu = WithBar(hwnd, static_cast<HMENU>(nullptr), [](CommandBarState& s) { return std::exchange(s.menu, nullptr); });
       if (menu) DestroyMenu(menu);

@@ -1,7 +1,8 @@
 // The command bar: a child window of class "CommandBar" across the top of its parent, 26 pixels
 // high, carrying a menu bar (the popups of a menu resource) and optional adornments (a close box).
 // Choosing one of its menu items posts WM_COMMAND to the bar's parent; pressing its close box
-// sends WM_CLOSE to the parent. The bar owns its menu. Use on the parent's thread.
+// sends WM_CLOSE to the parent. A WM_SIZE sent to the bar (a parent forwards its own) makes it
+// span the parent's client width again. The bar owns its menu. Use on the parent's thread.
 #pragma once
 
 #include "platform/win/types.h"

@@ -14,7 +14,7 @@ ControlKind KindOf(HWND hwnd) {
       {ButtonProc, ControlKind::Button},         {StaticProc, ControlKind::Static},
       {EditProc, ControlKind::Edit},             {ComboBoxProc, ControlKind::ComboBox},
       {TrackbarProc, ControlKind::Trackbar},     {CommandBarProc, ControlKind::CommandBar},
-      {DefDlgProcW, ControlKind::Dialog},
+      {StatusBarProc, ControlKind::StatusBar},   {DefDlgProcW, ControlKind::Dialog},
   };
   // By class, so a subclassed control keeps its kind.
   WNDPROC proc = WithWindow(hwnd, [](WindowData& w) { return w.cls->proc; }).value_or(nullptr);

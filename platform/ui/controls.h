@@ -70,9 +70,13 @@ constexpr DWORD SS_ICON = 0x0003;
 constexpr DWORD SS_NOPREFIX = 0x0080;
 constexpr DWORD SS_NOTIFY = 0x0100;
 constexpr DWORD SS_CENTERIMAGE = 0x0200;
+// An SS_ICON static shows the icon set with STM_SETICON (which returns the previous one).
+constexpr UINT STM_SETICON = 0x0170;
+constexpr UINT STM_GETICON = 0x0171;
 
 // Edit controls. The default limit is 30000 characters; EN_CHANGE follows every change of the
-// text, by typing or by WM_SETTEXT.
+// text, by typing, pasting or WM_SETTEXT. WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR (and their keys)
+// go through platform/ui/clipboard.h.
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
@@ -94,6 +98,8 @@ constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// The caret's end of the selection, which EM_GETSEL does not tell as it orders the ends.
+constexpr UINT EM_GETCARETINDEX = 0x1512;
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;

@@ -1,13 +1,14 @@
-// Dialogs from templates: creation, the nested modal loop, EndDialog, default dialog handling and
-// the dialog keyboard.
+// Dialogs from templates: creation, the nested modal loop, EndDialog and default dialog handling
+// (the dialog keyboard is in dialog_keys.cpp).
 #include "platform/ui/dialog.h"
 
-#include <algorithm>
-#include <vector>
+#include <optional>
+#include <utility>
 
 #include "platform/kernel/last_error.h"
 #include "platform/ui/builtin_procs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/message_pump.h"
 #include "platform/ui/thread_queue.h"
 #include "platform/ui/view_notices.h"
@@ -134,31 +135,6 @@ const DialogTemplate* TemplateOf(HINSTANCE instance, LPCWSTR name) {
   return found ? static_cast<const DialogTemplate*>(LockResource(LoadResource(instance, found))) : nullptr;
 }
 
-bool IsPushButton(HWND hwnd) {
-  if (KindOf(hwnd) != ControlKind::Button) return false;
-  const DWORD type = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
-  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
-}
-
-void PressButton(HWND dialog, int id) {
-  HWND button = GetDlgItem(dialog, id);
-  if (button && !IsWindowEnabled(button)) return;
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
-}
-
-void MoveFocus(HWND dialog, bool backwards) {
-  std::vector<HWND> stops;
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
-    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(c);
-  }
-  if (stops.empty()) return;
-  auto it = std::find(stops.begin(), stops.end(), GetFocus());
-  size_t i = it == stops.end() ? 0 : static_cast<size_t>(it - stops.begin());
-  if (it != stops.end()) i = backwards ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
-  SetFocus(stops[i]);
-}
-
 }  // namespace
 
 namespace ombrix::ui {
@@ -224,17 +200,11 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   switch (msg) {
     case WM_CLOSE:
-      PressButton(dialog, IDCANCEL);
+      PressDialogButton(dialog, IDCANCEL);
       return 0;
     case DM_GETDEFID: {
       WORD id = WithDialog(dialog, [](DialogData& d) { return d.defaultId; });
-      if (!id) {
-        for (HWND c = GetWindow(dialog, GW_CHILD); c && !id; c = GetWindow(c, GW_HWNDNEXT)) {
-          if (KindOf(c) == ControlKind::Button && (GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            id = static_cast<WORD>(GetDlgCtrlID(c));
-          }
-        }
-      }
+      if (!id) id = FallbackDefaultButton(dialog);
       return id ? MAKELONG(id, DC_HASDEFID) : 0;
     }
     case DM_SETDEFID:
@@ -248,35 +218,4 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(dialog, msg, wParam, lParam);
   }
-}
-
-BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
-  if (!msg || !IsWindow(dialog) || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
-  if (msg->message == WM_KEYDOWN) {
-    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    switch (msg->wParam) {
-      case VK_TAB:
-        MoveFocus(dialog, shift);
-        return TRUE;
-      case VK_ESCAPE:
-        PressButton(dialog, IDCANCEL);
-        return TRUE;
-      case VK_RETURN: {
-        HWND focus = GetFocus();
-        if (focus && IsChild(dialog, focus) && IsPushButton(focus)) {
-          PressButton(dialog, GetDlgCtrlID(focus));
-        } else {
-          const LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-          PressButton(dialog, HIWORD(static_cast<DWORD_PTR>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD_PTR>(def)) : IDOK);
-        }
-        return TRUE;
-      }
-      default:
-        break;
-    }
-  }
-  if (msg->message == WM_CHAR && (msg->wParam == u'\t' || msg->wParam == u'\r' || msg->wParam == 27)) return TRUE;
-  TranslateMessage(msg);
-  DispatchMessageW(msg);
-  return TRUE;
 }

@@ -49,8 +49,9 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
-// The static control of a message box that shows its text.
+// The static controls of a message box that show its text and (SS_ICON) its icon.
 constexpr int kMessageBoxTextId = 65535;
+constexpr int kMessageBoxIconId = 20;
 
 // Default push button.
 constexpr UINT DM_GETDEFID = WM_USER + 0;
@@ -97,10 +98,13 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
 // Marks the dialog to end with the result; the modal loop ends after the current message.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // Default handling of the dialog class (used when the DLGPROC returns FALSE): WM_CLOSE sends
-// WM_COMMAND IDCANCEL; Enter and Escape (through IsDialogMessageW) press the default button / IDCANCEL.
+// WM_COMMAND IDCANCEL. DM_GETDEFID answers the DM_SETDEFID button, else the first BS_DEFPUSHBUTTON,
+// else the IDOK control, else the push button titled "OK"; 0 when there is none.
 LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-// Keyboard handling of a dialog: Tab and Shift+Tab move the focus among WS_TABSTOP controls,
-// Enter presses the default button (IDOK without one), Escape sends IDCANCEL; the key is consumed.
+// Keyboard handling of a dialog: Tab and Shift+Tab move the focus among WS_TABSTOP controls;
+// Escape acts as the close box (WM_CLOSE); Enter presses the focused push button, else the
+// DM_GETDEFID button, else sends IDOK. A multi-line edit keeps its Enter and a combo box with its
+// list open keeps Enter and Escape. Every message of the dialog is consumed (dispatched).
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
 
 HWND GetDlgItem(HWND dialog, int id);
@@ -117,7 +121,8 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 LONG GetDialogBaseUnits();  // LOWORD width, HIWORD height of the 8-point base units
 
 // A modal dialog of class "#32770": caption as title (null: "Error"), text in static 65535, the
-// buttons of the type (MB_OK: one OK button, ID 1). Returns the button's ID; WM_CLOSE answers
+// buttons of the type (MB_OK: one OK button, ID 1); an MB_ICON* type adds an SS_ICON static 20
+// holding the matching stock icon (IDI_*) left of the text. Returns the button's ID; WM_CLOSE answers
 // IDCANCEL when the box has a Cancel button and IDOK for MB_OK. Works without an owner and inside
 // another modal dialog. 0 when the box cannot be created.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

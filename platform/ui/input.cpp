@@ -35,6 +35,7 @@ bool TakesText(HWND hwnd) {
     case ControlKind::Trackbar:
     case ControlKind::Static:
     case ControlKind::CommandBar:
+    case ControlKind::StatusBar:
     case ControlKind::Dialog:
       return false;
     case ControlKind::Edit:
@@ -67,6 +68,7 @@ BOOL Click(HWND control) {
       SendMessageW(control, WM_LBUTTONUP, 0, Centre(control));
       return TRUE;
     case ControlKind::CommandBar:
+    case ControlKind::StatusBar:
     case ControlKind::Dialog:
       return FALSE;
     case ControlKind::None:
@@ -143,6 +145,21 @@ BOOL OpenComboList(HWND combo) { return IsUsable(combo) && ComboShowList(combo, 
 BOOL CloseComboList(HWND combo) { return IsUsable(combo) && ComboShowList(combo, false) ? TRUE : FALSE; }
 BOOL SelectComboItem(HWND combo, int index) { return IsUsable(combo) && ComboUserSelect(combo, index) ? TRUE : FALSE; }
 
+BOOL PressInText(HWND edit, size_t position, UINT modifiers) {
+  const auto gesture = (modifiers & MOD_KEY_SHIFT) ? EditPointerGesture::ShiftPress : EditPointerGesture::Press;
+  return IsUsable(edit) && EditPointer(edit, gesture, position) ? TRUE : FALSE;
+}
+BOOL DragInText(HWND edit, size_t position) {
+  return IsUsable(edit) && EditPointer(edit, EditPointerGesture::Move, position) ? TRUE : FALSE;
+}
+BOOL ReleaseInText(HWND edit) { return IsUsable(edit) && EditPointer(edit, EditPointerGesture::Release, 0) ? TRUE : FALSE; }
+BOOL DoublePressInText(HWND edit, size_t position) {
+  return IsUsable(edit) && EditPointer(edit, EditPointerGesture::DoublePress, position) ? TRUE : FALSE;
+}
+BOOL MiddlePressInText(HWND edit, size_t position) {
+  return IsUsable(edit) && EditPointer(edit, EditPointerGesture::MiddlePress, position) ? TRUE : FALSE;
+}
+
 BOOL Focus(HWND control) {
   if (!IsUsable(control)) return FALSE;
   SetFocus(control);
@@ -158,6 +175,28 @@ BOOL PressCloseBox(HWND window) {
   }
   if (GetParent(window) && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) return FALSE;
   SendMessageW(window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+BOOL ResizeFrame(HWND window, int width, int height, FrameState state) {
+  if (width <= 0 || height <= 0 || !IsWindow(window) || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) return FALSE;
+  const bool maximized = state == FrameState::Maximized;
+  const auto stateChanged = WithWindow(window, [&](WindowData& w) {
+    const bool was = (w.style & WS_MAXIMIZE) != 0;
+    w.style = maximized ? (w.style | WS_MAXIMIZE) : (w.style & ~WS_MAXIMIZE);
+    return was != maximized;
+  });
+  if (!stateChanged) return FALSE;
+  RECT client{};
+  GetClientRect(window, &client);
+  if (client.right != width || client.bottom != height) {
+    // SetWindowPos sends WM_SIZE with the code of the state just set.
+    return SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (*stateChanged) {
+    SendMessageW(window, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+  }
   return TRUE;
 }
 

@@ -10,6 +10,7 @@
 // window does not exist, is disabled or hidden, or does not take that gesture.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
@@ -49,9 +50,29 @@ BOOL ReleaseTrackbarThumb(HWND trackbar);
 BOOL OpenComboList(HWND combo);
 BOOL CloseComboList(HWND combo);
 BOOL SelectComboItem(HWND combo, int index);
+// The pointer in an edit's text, at a character position (0 before the first character; the
+// view finds the boundary nearest the pointer). A press takes the focus and puts the caret there,
+// with Shift it extends the selection; each move while the button is held selects from the press
+// to there; the release makes the selection the primary selection, as does a double press, which
+// selects the word there. A middle press puts the caret there and pastes the primary selection.
+BOOL PressInText(HWND edit, size_t position, UINT modifiers = 0);
+BOOL DragInText(HWND edit, size_t position);
+BOOL ReleaseInText(HWND edit);
+BOOL DoublePressInText(HWND edit, size_t position);
+BOOL MiddlePressInText(HWND edit, size_t position);
 // Moves the keyboard focus (WM_KILLFOCUS / WM_SETFOCUS, CBN_KILLFOCUS / CBN_SETFOCUS).
 BOOL Focus(HWND control);
 // Presses a top-level window's close box: WM_CLOSE to the window.
 BOOL PressCloseBox(HWND window);
+
+// How the user left a top-level window's frame: dragged to a size, or maximised.
+enum class FrameState { Restored, Maximized };
+// The user resized a top-level window's frame (by a drag, or by maximising or restoring it) to a
+// client area of width x height. The core's size follows, its position stays (the window manager
+// owns the place on a desktop); WS_MAXIMIZE follows the state, and WM_SIZE (SIZE_RESTORED or
+// SIZE_MAXIMIZED, the client size in lParam) goes to the window when its size or state changed.
+// Works while the window is disabled, as a frame is resized whatever its modal dialog does.
+// FALSE for a child window, an unknown handle, or a size that is not positive.
+BOOL ResizeFrame(HWND window, int width, int height, FrameState state);
 
 }  // namespace ombrix::ui::input

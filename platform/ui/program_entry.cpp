@@ -69,7 +69,8 @@ void PrintHelp(const ProgramIdentity& program, std::ostream& out) {
       << ");\n  device paths such as \\hard disk\\name go under OMBRIX_DEVICE_ROOT (now "
       << settings::DeviceRoot().string() << ").\n";
   out << "\nDriving it from outside, as the same user (" << postmsg << "):\n"
-      << "  postmsg --list                      its top-level windows: HWND, class, title\n"
+      << "  postmsg --list                      its top-level windows: HWND, process ID, class, title\n"
+      << "  postmsg --pid PID TARGET MSG        with several programs running: only the one with that ID\n"
       << "  postmsg TARGET WM_COMMAND ID        choose the command ID in the window TARGET (class or title)\n"
       << "  postmsg --send TARGET WM_GETTEXT    read a window's text; TARGET/ID is a control in it\n"
       << "  postmsg TARGET WM_CLOSE             close a window; closing the main window ends the program\n"

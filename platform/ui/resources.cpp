@@ -104,8 +104,23 @@ void UnregisterResources(HINSTANCE instance) {
   }
 }
 
+namespace {
+
+// The stock icons, IDI_APPLICATION to IDI_ASTERISK; never freed, so their handles never dangle.
+const std::vector<IconResource>& StockIcons() {
+  static const auto* icons = new std::vector<IconResource>{{32512}, {32513}, {32514}, {32515}, {32516}};
+  return *icons;
+}
+
+}  // namespace
+
+const IconResource* StockIcon(UINT id) { return FindIn(StockIcons(), id); }
+
 const IconResource* IconData(HICON icon) {
-  // An icon handle is the address of its entry in a (never freed) resource set.
+  // An icon handle is the address of its entry in the stock table or a (never freed) resource set.
+  for (const IconResource& stock : StockIcons()) {
+    if (reinterpret_cast<HICON>(const_cast<IconResource*>(&stock)) == icon) return &stock;
+  }
   Store& s = Resources();
   std::lock_guard lock(s.mutex);
   auto owns = [&](const std::shared_ptr<const ResourceSet>& set) {
@@ -154,6 +169,12 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int cchMax) {
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  if (instance == nullptr) {
+    const auto id = NumberOf(name);
+    const IconResource* stock = id ? StockIcon(*id) : nullptr;
+    if (!stock) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return reinterpret_cast<HICON>(const_cast<IconResource*>(stock));
+  }
   const IconResource* icon = Lookup(instance, name, [](const ResourceSet& s, UINT id) { return FindIn(s.icons, id); });
   if (!icon) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return reinterpret_cast<HICON>(const_cast<IconResource*>(icon));

@@ -130,6 +130,9 @@ void UnregisterResources(HINSTANCE instance);
 
 // The icon behind a handle from LoadIconW (for views); null for an unknown handle.
 const IconResource* IconData(HICON icon);
+// A stock icon of the platform (its id one of the IDI_* numbers), or null. Stock icons carry no
+// pixels: each view draws them in its own style.
+const IconResource* StockIcon(UINT id);
 
 }  // namespace ombrix::ui
 
@@ -141,10 +144,21 @@ inline LPWSTR const RT_STRING = MAKEINTRESOURCE(6);
 inline LPWSTR const RT_ACCELERATOR = MAKEINTRESOURCE(9);
 inline LPWSTR const RT_GROUP_ICON = MAKEINTRESOURCE(14);
 
+// Stock icons, for LoadIconW(nullptr, ...).
+inline LPWSTR const IDI_APPLICATION = MAKEINTRESOURCE(32512);
+inline LPWSTR const IDI_HAND = MAKEINTRESOURCE(32513);
+inline LPWSTR const IDI_QUESTION = MAKEINTRESOURCE(32514);
+inline LPWSTR const IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
+inline LPWSTR const IDI_ASTERISK = MAKEINTRESOURCE(32516);
+inline LPWSTR const IDI_ERROR = IDI_HAND;
+inline LPWSTR const IDI_WARNING = IDI_EXCLAMATION;
+inline LPWSTR const IDI_INFORMATION = IDI_ASTERISK;
+
 // Copies string id, cut to cchMax - 1 characters, terminated; returns the characters copied, 0 when
 // the string is missing (the buffer then holds an empty string). cchMax 0: *(LPCWSTR*)buffer gets a
 // read-only pointer to the string and the result is its length.
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int cchMax);
+// A null instance loads a stock icon (IDI_*).
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);

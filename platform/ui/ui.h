@@ -8,5 +8,6 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"

@@ -19,6 +19,8 @@
 
 namespace ombrix::ui {
 
+class IClipboard;
+
 // One RGB24 picture handed from a streaming thread to a window.
 struct Frame {
   int width = 0;
@@ -53,6 +55,10 @@ class IWindowView {
     (void)commandBar;
     (void)position;
   }
+
+  // The desktop's clipboard and primary selection (platform/ui/clipboard.h); null for a view
+  // without them, whose program then keeps its own. View thread only.
+  virtual IClipboard* Clipboard() { return nullptr; }
 };
 
 // The view in use for this process, chosen the first time it is asked for from OMBRIX_DISPLAY and

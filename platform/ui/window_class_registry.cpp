@@ -10,6 +10,7 @@
 #include "platform/ui/command_bar.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/status_bar.h"
 
 namespace ombrix::ui::detail {
 namespace {
@@ -65,7 +66,7 @@ void EnsureBuiltInClasses() {
         {WC_BUTTON, ButtonProc, 0},          {WC_STATIC, StaticProc, 0},
         {WC_EDIT, EditProc, 0},              {WC_COMBOBOX, ComboBoxProc, 0},
         {TRACKBAR_CLASSW, TrackbarProc, 0},  {kCommandBarClass, CommandBarProc, 0},
-        {kDialogClass, DefDlgProcW, 0},
+        {STATUSCLASSNAMEW, StatusBarProc, 0}, {kDialogClass, DefDlgProcW, 0},
     };
     for (const BuiltIn& b : builtIns) {
       WindowClass cls;

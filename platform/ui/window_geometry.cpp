@@ -72,11 +72,13 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   struct Change {
     bool moved, sized;
     RECT rect;
+    WPARAM sizeKind;
   };
   const auto c = WithWindow(hwnd, UnknownHandle::Report, [&](WindowData& w) {
     const RECT r = PlacedRect(w.rect, x, y, cx, cy, flags);
     const Change change{r.left != w.rect.left || r.top != w.rect.top,
-                        Width(r) != Width(w.rect) || Height(r) != Height(w.rect), r};
+                        Width(r) != Width(w.rect) || Height(r) != Height(w.rect), r,
+                        (w.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED};
     w.rect = r;
     return change;
   });
@@ -85,7 +87,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   if (c->moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(c->rect.left), static_cast<WORD>(c->rect.top)));
   if (c->sized) {
-    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED,
+    SendMessageW(hwnd, WM_SIZE, c->sizeKind,
                  MAKELPARAM(static_cast<WORD>(Width(c->rect)), static_cast<WORD>(Height(c->rect))));
   }
   if (c->moved || c->sized) NoticeChanged(hwnd);

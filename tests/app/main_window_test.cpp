@@ -2,6 +2,7 @@
 // test device table and a world of graph doubles. Each test runs discovery once (500 ms).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/app_globals.h"
@@ -182,6 +183,69 @@ TEST_F(MainWindowTest, CreationBuildsAndRunsTheGraphBelowTheCommandBar) {
                                      u"Video Width = 320,Height = 240\r\n",
                                      u"CCaptureFramework: succedd to retrieve the still format.\r\n",
                                      u"Still Width = 320,Height = 240\r\n"}));
+}
+
+namespace {
+
+// The renderer's window and picture placements in the log, in order.
+std::vector<std::string> Placements(const ombrix::capture::testing::GraphWorld& world) {
+  std::vector<std::string> out;
+  for (const std::string& call : world.log.Calls()) {
+    if (call.rfind("SetWindowPosition", 0) == 0 || call.rfind("SetDestinationPosition", 0) == 0) out.push_back(call);
+  }
+  return out;
+}
+
+RECT RectOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ThePictureIsFittedAfterTheGraphIsBuiltAndOnEverySizeChange) {
+  world_.renderer->sourceWidth = 1920;
+  world_.renderer->sourceHeight = 1080;
+  Create();
+  HWND status = GetDlgItem(g_hMainWindow, IDC_STATUS_BAR);
+  const LONG statusHeight = status ? RectOf(status).bottom - RectOf(status).top : 0;
+  const LONG bar = g_CommandBarHeight;
+  const LONG area = 506 - bar - statusHeight;
+  const auto at = [](LONG left, LONG top, LONG width, LONG height) {
+    return std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) + "," +
+           std::to_string(height);
+  };
+  // Init puts the window at the default size first; the fit then letterboxes 16:9 in the area,
+  // once after the graph is built and again on the WM_SIZE that ends the window's creation.
+  const std::vector<std::string> fitted = {"SetWindowPosition " + at(0, bar, 640, area),
+                                           "SetDestinationPosition " + at(0, (area - 360) / 2, 640, 360)};
+  std::vector<std::string> expected = {"SetWindowPosition " + at(0, bar, 640, 480)};
+  expected.insert(expected.end(), fitted.begin(), fitted.end());
+  expected.insert(expected.end(), fitted.begin(), fitted.end());
+  std::vector<std::string> placed = Placements(world_);
+  std::erase(placed, "SetDestinationPosition 0,0,160,120");  // the framework's own, before the fit
+  EXPECT_EQ(placed, expected);
+
+  // Maximised by the user to an area of exactly 16:9: the bars span the new width first, then
+  // the picture fills the area.
+  world_.log.Clear();
+  ASSERT_TRUE(ombrix::ui::input::ResizeFrame(g_hMainWindow, 1280, bar + 720 + statusHeight,
+                                             ombrix::ui::input::FrameState::Maximized));
+  EXPECT_EQ(RectOf(g_hCommandBar).right - RectOf(g_hCommandBar).left, 1280);
+  if (status) {
+    EXPECT_EQ(RectOf(status).right - RectOf(status).left, 1280) << "the status bar laid itself out";
+    EXPECT_EQ(RectOf(status).bottom, bar + 720 + statusHeight);
+  }
+  EXPECT_EQ(Placements(world_), (std::vector<std::string>{"SetWindowPosition " + at(0, bar, 1280, 720),
+                                                          "SetDestinationPosition " + at(0, 0, 1280, 720)}));
+
+  // Taller than 16:9: bars above and below.
+  world_.log.Clear();
+  ASSERT_TRUE(ombrix::ui::input::ResizeFrame(g_hMainWindow, 640, bar + 480 + statusHeight,
+                                             ombrix::ui::input::FrameState::Restored));
+  EXPECT_EQ(Placements(world_), (std::vector<std::string>{"SetWindowPosition " + at(0, bar, 640, 480),
+                                                          "SetDestinationPosition " + at(0, 60, 640, 360)}));
 }
 
 TEST_F(MainWindowTest, AGraphThatCannotBeBuiltLeavesTheWindowWithoutPreview) {

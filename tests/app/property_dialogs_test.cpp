@@ -333,6 +333,96 @@ TEST_P(PropertyDialogTest, ARangePast16BitsReachesTheTrackbarAndTheCameraAsWideA
   EXPECT_EQ(WritesOf(0), (PropertyCalls{moved, moved, moved, Write(0, 30000, 2)}));
 }
 
+std::u16string Decimal(LONG value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+// Replaces the focused box's text as a user does: backspaces over what it shows, then the text.
+void RetypeFocusedBox(std::u16string_view text) {
+  ASSERT_TRUE(input::TypeText(u"\b\b\b\b\b\b"));
+  if (!text.empty()) {
+    ASSERT_TRUE(input::TypeText(text));
+  }
+}
+
+TEST_P(PropertyDialogTest, ATypedValueIsAppliedOnLeavingTheBoxAndCancelRestoresIt) {
+  struct Case {
+    const char* what;
+    LONG max, step;
+    std::u16string typed;
+    LONG shown;    // the box and the trackbar afterwards
+    bool written;  // the camera got `shown`
+  };
+  const Case cases[] = {
+      {"a number in range", 100, 1, u"73", 73, true},
+      {"the value it has", 100, 1, u"50", 50, true},
+      {"above the maximum is clamped", 100, 1, u"999", 100, true},
+      {"below the minimum is clamped", 100, 1, u"-5", 0, true},
+      {"letters are refused", 100, 1, u"abc", 50, false},
+      {"an empty box is refused", 100, 1, u"", 50, false},
+      {"a number followed by letters is refused", 100, 1, u"12ab", 50, false},
+      {"snapped down to the step", 100, 10, u"44", 40, true},
+      {"snapped up to the step", 100, 10, u"45", 50, true},
+      {"a snap past the maximum falls back a step", 95, 10, u"96", 90, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Properties()[Index(0)] = FakeProperty{0, c.max, 50, 2, 50, 2, S_OK, S_OK, S_OK, c.step};
+    const size_t writesBefore = WritesOf(0).size();
+    EXPECT_TRUE(Run({[&](HWND dialog) {
+      ASSERT_TRUE(input::Click(GetDlgItem(dialog, Row(0).valueBoxId)));
+      RetypeFocusedBox(c.typed);
+      ASSERT_TRUE(input::Focus(GetDlgItem(dialog, Row(1).trackbarId)));
+      EXPECT_EQ(TextOf(dialog, Row(0).valueBoxId), Decimal(c.shown));
+      EXPECT_EQ(Position(dialog, Row(0).trackbarId), c.shown);
+      EXPECT_EQ(Properties()[Index(0)].value, c.written ? c.shown : 50);
+      EXPECT_EQ(Enabled(dialog, Dialog().applyId), c.written);
+      Press(dialog, Dialog().cancelId);
+    }}));
+    PropertyCalls expected;
+    if (c.written) expected.push_back(Write(0, c.shown, 2));
+    expected.push_back(Write(0, 50, 2));  // Cancel
+    const PropertyCalls all = WritesOf(0);
+    EXPECT_EQ(PropertyCalls(all.begin() + static_cast<std::ptrdiff_t>(writesBefore), all.end()), expected);
+    EXPECT_EQ(Properties()[Index(0)].value, 50);
+  }
+}
+
+TEST_P(PropertyDialogTest, EnterInAValueBoxAppliesItAndKeepsTheDialogOpen) {
+  EXPECT_TRUE(Run({[&](HWND dialog) {
+                     ASSERT_TRUE(input::Click(GetDlgItem(dialog, Row(2).valueBoxId)));
+                     RetypeFocusedBox(u"20");
+                     ASSERT_TRUE(input::PressKey(VK_RETURN));
+                   },
+                   [&](HWND dialog) {
+                     EXPECT_TRUE(IsWindowVisible(dialog));
+                     EXPECT_EQ(Position(dialog, Row(2).trackbarId), 20);
+                     EXPECT_EQ(Properties()[Index(2)].value, 20);
+                     // Nothing typed since: leaving the box writes nothing more.
+                     ASSERT_TRUE(input::Focus(GetDlgItem(dialog, Row(3).trackbarId)));
+                     ASSERT_TRUE(input::PressKey(VK_ESCAPE));
+                   }}));
+  EXPECT_EQ(WritesOf(2), (PropertyCalls{Write(2, 20, 2), Write(2, 50, 2)}));
+  EXPECT_EQ(Properties()[Index(2)].value, 50);
+}
+
+// Escape is the close box, which restores; Enter outside a value box presses OK, which keeps.
+TEST_P(PropertyDialogTest, EscapeRestoresAsTheCloseBoxAndEnterKeepsAsOk) {
+  struct Case {
+    UINT key;
+    LONG kept;
+  };
+  for (const Case& c : {Case{VK_ESCAPE, 50}, Case{VK_RETURN, 80}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_TRUE(Run({[&](HWND dialog) {
+      ASSERT_TRUE(input::DragTrackbar(GetDlgItem(dialog, Row(4).trackbarId), {80}));
+      ASSERT_TRUE(input::PressKey(c.key));
+    }}));
+    EXPECT_EQ(Properties()[Index(4)].value, c.kept);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDialogs, PropertyDialogTest, ::testing::Values(kVideoDialog, kCameraDialog),
                          [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 

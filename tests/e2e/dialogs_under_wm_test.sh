@@ -3,9 +3,8 @@
 # each opened through its menu command: "Video Capture Pin" (32771), "Video Property" (32773),
 # "Camera Property" (32774) and "Capture Parameters" (32775). Each must be a dialog of the main
 # window (window type, WM_TRANSIENT_FOR, fixed size hints) centred over it with its controls drawn,
-# and go when the close box of its frame is clicked. (Escape sends the dialogs IDCANCEL, which
-# their procedures do not take; the close box is their way out besides their own buttons.)
-# Leaves a screenshot of each in $SHOTS (default: the current folder). Skips (exit 0) without
+# and go when the close box of its frame is clicked; opened again, each goes on Escape (its
+# close box) and on Enter (its OK button) pressed on the X keyboard. Leaves a screenshot of each in $SHOTS (default: the current folder). Skips (exit 0) without
 # openbox.
 set -euo pipefail
 BIN=$1
@@ -91,6 +90,18 @@ check_dialog() {
   xdotool mousemove $((x + w + right - 10)) $((y - top / 2)) click 1
   gone "$caption"
   echo "ok: $caption (${w}x$h at $x,$y, $shot)"
+  close_by_key "$command" "$caption" Escape
+  close_by_key "$command" "$caption" Return
+}
+
+# close_by_key COMMAND CAPTION KEY : opens the dialog again and presses KEY in it.
+close_by_key() {
+  postmsg OMBRIX WM_COMMAND "$1" || fail "could not choose command $1"
+  local dialog
+  dialog=$(framed_window "$2")
+  xdotool windowactivate --sync "$dialog" key "$3" || fail "could not press $3 in '$2'"
+  gone "$2"
+  echo "ok: $3 closes $2"
 }
 
 check_dialog 32771 "Capture Pin"

@@ -8,6 +8,25 @@
 # tone unless the script says otherwise, so a machine's microphone never enters a test.
 start_app() { launch_app env OMBRIX_AUDIO=tone "$@" "$BIN/ombrix"; }
 
+# start_other_app FOLDER ENV=VALUE... : runs one more ombrix beside the first, in $WORK/FOLDER (made
+# here) with its stderr in $WORK/FOLDER/stderr, sharing the endpoint folder; sets OTHER_PID. It is
+# stopped on exit like the first; wait_other PID SECONDS waits for its end and sets APP_RC.
+start_other_app() {
+  mkdir -p "$WORK/$1"
+  local folder="$WORK/$1"
+  shift
+  (cd "$folder" && exec env OMBRIX_AUDIO=tone "$@" "$BIN/ombrix" 2>"$folder/stderr") &
+  OTHER_PID=$!
+  OTHER_PIDS+=("$OTHER_PID")
+}
+wait_other() {
+  wait_gone "$1" "$2" || fail "program $1 still running after $2 s"
+  set +e
+  wait "$1"
+  APP_RC=$?
+  set -e
+}
+
 expect_eq() {  # WHAT ACTUAL EXPECTED
   [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
 }

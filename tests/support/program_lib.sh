@@ -14,6 +14,7 @@ WORK=$(mktemp -d)
 export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 APP_PID=""
+OTHER_PIDS=()  # programs started beside the first (tests/e2e/e2e_lib.sh's start_other_app)
 
 # wait_gone PID SECONDS : true once the process has ended, false when it still runs at the deadline.
 wait_gone() {
@@ -34,6 +35,8 @@ stop_leftover() {  # PID
 }
 cleanup() {
   if [ -n "$APP_PID" ]; then stop_leftover "$APP_PID"; fi
+  local pid
+  for pid in "${OTHER_PIDS[@]}"; do stop_leftover "$pid"; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -67,6 +70,7 @@ wait_app() {
   APP_RC=$?
   set -e
   APP_PID=""
+OTHER_PIDS=()  # programs started beside the first (tests/e2e/e2e_lib.sh's start_other_app)
 }
 
 postmsg() { "$BIN/postmsg" "$@"; }

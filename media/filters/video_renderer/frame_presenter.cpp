@@ -24,6 +24,32 @@ void Place(const std::vector<std::uint8_t>& picture, int width, int height, cons
   }
 }
 
+bool Inside(const RECT& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+}
+
+// Black everywhere but `keep`, which lies inside the frame. A recycled frame may hold an earlier
+// picture there, so this is done for every frame; the picture area itself is overwritten anyway.
+void BlackenAround(const RECT& keep, ui::Frame& frame) {
+  std::uint8_t* bytes = frame.rgb.data();
+  std::fill(bytes, bytes + RgbBytes(frame.width, keep.top), 0);
+  std::fill(bytes + RgbBytes(frame.width, keep.bottom), bytes + RgbBytes(frame.width, frame.height), 0);
+  if (keep.left == 0 && keep.right == frame.width) return;
+  for (int y = keep.top; y < keep.bottom; ++y) {
+    std::uint8_t* row = bytes + RgbBytes(frame.width, y);
+    std::fill(row, row + RgbBytes(keep.left, 1), 0);
+    std::fill(row + RgbBytes(keep.right, 1), row + RgbBytes(frame.width, 1), 0);
+  }
+}
+
+// The destination's part of the frame as a picture of its own, rows a frame row apart.
+Picture DestinationView(const RECT& d, ui::Frame& frame) {
+  Picture view;
+  view.planes[0] = frame.rgb.data() + RgbBytes(frame.width, d.top) + RgbBytes(d.left, 1);
+  view.strides[0] = static_cast<int>(RgbBytes(frame.width, 1));
+  return view;
+}
+
 }  // namespace
 
 std::shared_ptr<ui::Frame> FramePresenter::FreeFrame(int width, int height) {
@@ -55,18 +81,17 @@ ComposedFrame FramePresenter::Compose(const VideoPicture& source, const ConstPic
   if (geometry.windowWidth <= 0 || geometry.windowHeight <= 0) return {};
   const RECT& d = geometry.destination;
   const PictureFormat scaled{PixelFormat::Rgb24, d.right - d.left, d.bottom - d.top};
-  const bool wholeWindow = d.left == 0 && d.top == 0 && scaled.width == geometry.windowWidth &&
-                           scaled.height == geometry.windowHeight;
   FrameConverter* converter = ConverterFor(source.format, scaled);
   if (!converter) return {nullptr, true};
 
   std::shared_ptr<ui::Frame> frame = FreeFrame(geometry.windowWidth, geometry.windowHeight);
-  if (wholeWindow) {
-    if (converter->Convert(picture, *ViewOf(std::span(frame->rgb), *PlaneLayoutOf(scaled))) != ConvertStatus::Ok) {
-      return {nullptr, true};
-    }
+  if (Inside(d, frame->width, frame->height)) {
+    // The usual case: scaled and converted once, straight into its place in the frame.
+    BlackenAround(d, *frame);
+    if (converter->Convert(picture, DestinationView(d, *frame)) != ConvertStatus::Ok) return {nullptr, true};
     return {frame, false};
   }
+  // A destination reaching outside the window: made whole apart, then cut to the window.
   scaled_.resize(RgbBytes(scaled.width, scaled.height));
   if (converter->Convert(picture, *ViewOf(std::span(scaled_), *PlaneLayoutOf(scaled))) != ConvertStatus::Ok) {
     return {nullptr, true};

@@ -1,7 +1,8 @@
 // FramePresenter: turns one sample's picture into the RGB frame a video window shows: the picture
 // scaled into the destination rectangle, black around it, the frame as large as the window.
-// When the destination is the whole window (the usual case) the picture is converted straight
-// into the frame. Frames are recycled once the view and the frame store have let them go.
+// When the destination lies inside the window (the usual case, a letterboxed picture included)
+// the picture is scaled and converted once, straight into its place in the frame. Frames are
+// recycled once the view and the frame store have let them go.
 //
 // Lifetime: owned by the renderer. Threads: the streaming thread only (one at a time).
 #pragma once
@@ -37,7 +38,7 @@ class FramePresenter {
 
   std::unique_ptr<FrameConverter> converter_;
   std::vector<std::shared_ptr<ui::Frame>> frames_;
-  std::vector<std::uint8_t> scaled_;  // the picture at the destination size, when not the whole window
+  std::vector<std::uint8_t> scaled_;  // the picture at the destination size, for a destination outside the window
 };
 
 }  // namespace ombrix::media

@@ -36,6 +36,16 @@ std::optional<double> ParseSeconds(const std::string& text) {
   return value;
 }
 
+// A process ID: a positive decimal number.
+std::optional<pid_t> ParsePid(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const auto value = ParseUnsigned(text);
+  if (!value || *value == 0 || *value > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(*value);
+}
+
 std::optional<std::uint32_t> ParseMessage(const std::string& text) {
   if (auto named = MessageByName(text)) return named;
   const auto number = ParseUnsigned(text);
@@ -133,6 +143,11 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
       const auto seconds = ParseSeconds(args[++i]);
       if (!seconds) return Usage("--wait needs a number of seconds, not '" + args[i] + "'");
       command.waitSeconds = *seconds;
+    } else if (arg == "--pid") {
+      if (i + 1 == args.size()) return Usage("--pid needs a process ID");
+      const auto pid = ParsePid(args[++i]);
+      if (!pid) return Usage("--pid needs a process ID, not '" + args[i] + "'");
+      command.pid = *pid;
     } else if (arg == "--") {
       ++i;
       break;
@@ -144,7 +159,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
   }
   const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   if (list) {
-    if (!rest.empty() || command.send || command.waitSeconds > 0) return Usage("--list takes nothing else");
+    if (!rest.empty() || command.send || command.waitSeconds > 0) return Usage("--list takes nothing but --pid");
     command.kind = Command::Kind::List;
     return command;
   }
@@ -172,16 +187,22 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 }
 
 std::string_view HelpText() {
-  return R"(usage: postmsg --list
-       postmsg [--wait SEC] [--send] TARGET MSG [WPARAM [LPARAM]]
+  return R"(usage: postmsg [--pid PID] --list
+       postmsg [--pid PID] [--wait SEC] [--send] TARGET MSG [WPARAM [LPARAM]]
 
 Posts or sends a window message to a window of a running program of your user.
 
-  --list     print the top-level windows, one a line: HWND<TAB>CLASS<TAB>TITLE
-             (newest first; HWND is valid within its own process)
+  --list     print the top-level windows, one a line: HWND<TAB>PID<TAB>CLASS<TAB>TITLE
+             (newest first; PID is the program's process ID, and HWND names a window only
+             within that program); a program that does not answer in time is named on
+             stderr, the others' windows are listed, and the exit is 1
+  --pid PID  only the program with that process ID: --list shows its windows alone, and
+             TARGET is looked for among them only
   TARGET     a top-level window by class or title, the newest match first
              (e.g. "OMBRIX", "#32770", "Capture Pin"), or @HWND as --list printed it;
-             TARGET/ID is that window's child control with the ID ("CaptureParameters/1002")
+             programs number their windows alike, so @HWND found in several programs is
+             refused unless --pid names one; TARGET/ID is that window's child control with
+             the ID ("CaptureParameters/1002")
   MSG        a number (decimal or 0x...) or a name, in any case: WM_COMMAND WM_CLOSE WM_SETTEXT
              WM_GETTEXT WM_GETTEXTLENGTH WM_HSCROLL WM_VSCROLL WM_KEYDOWN WM_KEYUP WM_CHAR
              WM_NULL WM_USER BM_CLICK BM_GETCHECK BM_SETCHECK CB_GETCOUNT CB_GETCURSEL
@@ -202,8 +223,9 @@ Text:  WM_SETTEXT takes its text as LPARAM (UTF-8; "" for an empty one) and is a
        CB_GETLBTEXT of a missing item prints -1. Other standard messages whose parameters
        point into memory (WM_NOTIFY, WM_COPYDATA, CB_ADDSTRING...) are refused as unsafe.
 
-Exit:  0 delivered; 1 no such window, it went away, or it did not answer a send within 5 s;
-       2 bad usage.
+Exit:  0 delivered or listed; 1 no such window, it went away, it did not answer a send within
+       5 s, or a program did not answer --list in time; 2 bad usage, or @HWND found in
+       several programs without --pid.
 )";
 }
 

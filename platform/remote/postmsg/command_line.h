@@ -1,11 +1,13 @@
 // The command line of postmsg, parsed into what to do; no side effects.
 //
 //   postmsg --help
-//   postmsg --list
-//   postmsg [--wait SEC] [--send] TARGET MSG [WPARAM [LPARAM]]
+//   postmsg [--pid PID] --list
+//   postmsg [--pid PID] [--wait SEC] [--send] TARGET MSG [WPARAM [LPARAM]]
 //
 // Plain values and pure functions; any thread.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +35,7 @@ struct Command {
   Kind kind = Kind::Help;
   bool send = false;
   double waitSeconds = 0;
+  std::optional<pid_t> pid;  // only this program's windows are listed or targeted
   WindowTarget target;
   std::uint32_t message = 0;
   Parameter wParam = std::uint64_t{0};

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <system_error>
 
 #include "platform/remote/wire/socket_folder.h"
 #include "platform/remote/wire/unix_socket.h"
@@ -70,37 +72,74 @@ std::optional<Reply> Exchange(const std::filesystem::path& socket, const Request
   return reply;
 }
 
-Survey SurveyEndpoints(const std::filesystem::path& folder) {
-  Survey survey;
-  std::vector<Candidate> candidates;
+namespace {
+
+// What one endpoint said: its windows, a reason it gave none, or nothing at all (not served).
+struct Answer {
+  std::optional<ProcessWindows> process;
+  std::optional<Unanswered> unanswered;
+};
+
+Answer Ask(const EndpointFile& file) {
+  ExchangeFailure failure;
+  const auto reply = Exchange(file.path, Request{}, kListTimeout, &failure);
+  if (!reply) {
+    if (ProcessIsGone(file.pid)) {
+      unlink(file.path.c_str());  // it ended while we asked
+      return {};
+    }
+    if (failure.notListening) return {};
+    return {std::nullopt, Unanswered{file.pid, file.path, failure.text}};
+  }
+  if (reply->status != Status::Ok) return {std::nullopt, Unanswered{file.pid, file.path, reply->error}};
+  return {ProcessWindows{file.pid, file.path, reply->windows}, std::nullopt};
+}
+
+// The files worth asking: those of live processes (and of `only`, when given).
+std::vector<EndpointFile> LiveEndpoints(const std::filesystem::path& folder, std::optional<pid_t> only) {
+  std::vector<EndpointFile> live;
   for (const EndpointFile& file : ListEndpointFiles(folder)) {
+    if (only && file.pid != *only) continue;
     if (ProcessIsGone(file.pid)) {
       unlink(file.path.c_str());  // left by a process that died without removing it
       continue;
     }
-    ExchangeFailure failure;
-    const auto reply = Exchange(file.path, Request{}, kListTimeout, &failure);
-    if (!reply) {
-      // An unserved socket of a live process (a reused process ID, or an endpoint still
-      // starting) is skipped quietly and left alone.
-      if (ProcessIsGone(file.pid)) {
-        unlink(file.path.c_str());
-      } else if (!failure.notListening) {
-        survey.problems.push_back("process " + std::to_string(file.pid) + ": " + failure.text);
-      }
-      continue;
+    live.push_back(file);
+  }
+  return live;
+}
+
+}  // namespace
+
+Survey SurveyEndpoints(const std::filesystem::path& folder, std::optional<pid_t> only) {
+  const std::vector<EndpointFile> files = LiveEndpoints(folder, only);
+  std::vector<std::future<Answer>> pending;
+  std::vector<Answer> answers;
+  for (const EndpointFile& file : files) {
+    try {
+      pending.push_back(std::async(std::launch::async, Ask, file));
+    } catch (const std::system_error&) {
+      answers.push_back(Ask(file));  // no thread to spare: ask it here
     }
-    if (reply->status != Status::Ok) {
-      survey.problems.push_back("process " + std::to_string(file.pid) + ": " + reply->error);
-      continue;
+  }
+  for (auto& answer : pending) answers.push_back(answer.get());
+
+  Survey survey;
+  std::vector<Candidate> candidates;
+  for (Answer& answer : answers) {
+    if (answer.unanswered) survey.unanswered.push_back(std::move(*answer.unanswered));
+    if (answer.process) {
+      const pid_t pid = answer.process->pid;
+      candidates.push_back({std::move(*answer.process), StartTime(pid)});
     }
-    candidates.push_back({{file.pid, file.path, reply->windows}, StartTime(file.pid)});
   }
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     if (a.startTime != b.startTime) return a.startTime > b.startTime;
     return a.process.pid > b.process.pid;
   });
   for (Candidate& candidate : candidates) survey.processes.push_back(std::move(candidate.process));
+  std::sort(survey.unanswered.begin(), survey.unanswered.end(),
+            [](const Unanswered& a, const Unanswered& b) { return a.pid < b.pid; });
   return survey;
 }
 

@@ -1,9 +1,11 @@
 // The client's side of the endpoints: one request/reply exchange with a process, and a survey of
 // every serving process of our user with its top-level windows.
 //
-// The survey removes sockets left by processes that no longer exist and skips any endpoint that
-// does not answer; it lists processes newest first (by start time), each with its windows newest
-// first as the process reported them. Stateless functions; any thread.
+// The survey removes sockets left by processes that no longer exist, asks every other endpoint at
+// once (so one that is slow to answer costs its time-out only once, not once per endpoint) and
+// names those that did not answer; it lists processes newest first (by start time), each with its
+// windows newest first as the process reported them. Stateless functions; any thread (the survey
+// runs its exchanges on threads of its own and returns when they are done).
 #pragma once
 
 #include <sys/types.h>
@@ -33,11 +35,20 @@ struct ProcessWindows {
   std::vector<WindowInfo> windows;
 };
 
-struct Survey {
-  std::vector<ProcessWindows> processes;  // newest first
-  std::vector<std::string> problems;      // endpoints that could not be asked, one line each
+// An endpoint of a live process that was asked and gave no usable answer.
+struct Unanswered {
+  pid_t pid = 0;
+  std::filesystem::path socket;
+  std::string why;
 };
 
-Survey SurveyEndpoints(const std::filesystem::path& folder);
+struct Survey {
+  std::vector<ProcessWindows> processes;  // newest first
+  std::vector<Unanswered> unanswered;     // in process ID order
+};
+
+// Every endpoint in the folder, or only process `only`'s when given. A socket that nothing serves
+// (a reused process ID, an endpoint still starting) is left out quietly.
+Survey SurveyEndpoints(const std::filesystem::path& folder, std::optional<pid_t> only = std::nullopt);
 
 }  // namespace ombrix::remote::postmsg

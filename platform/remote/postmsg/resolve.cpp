@@ -42,14 +42,23 @@ std::optional<Match> FindTarget(const std::vector<ProcessWindows>& processes, co
   return Match{bestProcess, WindowRef{best->handle, target.childId}};
 }
 
-std::vector<WindowInfo> NewestFirst(const std::vector<ProcessWindows>& processes) {
-  std::vector<WindowInfo> windows;
+std::vector<pid_t> ProcessesWith(const std::vector<ProcessWindows>& processes, const WindowTarget& target) {
+  std::vector<pid_t> pids;
   for (const ProcessWindows& process : processes) {
-    windows.insert(windows.end(), process.windows.begin(), process.windows.end());
+    if (NewestMatch(process, target)) pids.push_back(process.pid);
+  }
+  return pids;
+}
+
+std::vector<ListedWindow> NewestFirst(const std::vector<ProcessWindows>& processes) {
+  std::vector<ListedWindow> windows;
+  for (const ProcessWindows& process : processes) {
+    for (const WindowInfo& window : process.windows) windows.push_back({process.pid, window});
   }
   // Stable, so that equal times keep the survey's order: newer process, then the process's own.
-  std::stable_sort(windows.begin(), windows.end(),
-                   [](const WindowInfo& a, const WindowInfo& b) { return a.createdNs > b.createdNs; });
+  std::stable_sort(windows.begin(), windows.end(), [](const ListedWindow& a, const ListedWindow& b) {
+    return a.window.createdNs > b.window.createdNs;
+  });
   return windows;
 }
 

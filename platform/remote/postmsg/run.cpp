@@ -1,10 +1,11 @@
 #include "platform/remote/postmsg/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <sstream>
-#include <filesystem>
 #include <thread>
 #include <tuple>
 
@@ -40,8 +41,9 @@ std::string Hex(std::uint64_t value) {
   return text;
 }
 
-// The survey of the folder, or an error line when the folder cannot be trusted.
-std::optional<Survey> SurveyFolder(std::ostream& err) {
+// The survey of the folder (of one program's endpoint with --pid), or an error line when the
+// folder cannot be trusted.
+std::optional<Survey> SurveyFolder(std::optional<pid_t> only, std::ostream& err) {
   const std::filesystem::path folder = SocketFolder();
   std::error_code ignored;
   if (std::filesystem::symlink_status(folder, ignored).type() == std::filesystem::file_type::not_found) {
@@ -51,18 +53,40 @@ std::optional<Survey> SurveyFolder(std::ostream& err) {
     err << "postmsg: " << problem << "\n";
     return std::nullopt;
   }
-  Survey survey = SurveyEndpoints(folder);
-  for (const std::string& problem : survey.problems) err << "postmsg: " << problem << "\n";
-  return survey;
+  return SurveyEndpoints(folder, only);
 }
 
-int List(std::ostream& out, std::ostream& err) {
-  const auto survey = SurveyFolder(err);
-  if (!survey) return kNoWindow;
-  for (const WindowInfo& window : NewestFirst(survey->processes)) {
-    out << Hex(window.handle) << '\t' << ListField(window.className) << '\t' << ListField(window.title) << '\n';
+void SayUnanswered(const Survey& survey, std::ostream& err) {
+  for (const Unanswered& endpoint : survey.unanswered) {
+    err << "postmsg: process " << endpoint.pid << " (" << endpoint.socket.string()
+        << ") did not answer: " << endpoint.why << "\n";
   }
-  return kDelivered;
+}
+
+bool Surveyed(const Survey& survey, pid_t pid) {
+  const auto same = [pid](const auto& entry) { return entry.pid == pid; };
+  return std::any_of(survey.processes.begin(), survey.processes.end(), same) ||
+         std::any_of(survey.unanswered.begin(), survey.unanswered.end(), same);
+}
+
+void SayNoProgram(pid_t pid, std::ostream& err) {
+  err << "postmsg: process " << pid << " has no endpoint here (it is not running, has no window yet, or runs with "
+      << "another XDG_RUNTIME_DIR)\n";
+}
+
+int List(std::optional<pid_t> only, std::ostream& out, std::ostream& err) {
+  const auto survey = SurveyFolder(only, err);
+  if (!survey) return kNoWindow;
+  for (const ListedWindow& listed : NewestFirst(survey->processes)) {
+    out << Hex(listed.window.handle) << '\t' << listed.pid << '\t' << ListField(listed.window.className) << '\t'
+        << ListField(listed.window.title) << '\n';
+  }
+  SayUnanswered(*survey, err);
+  if (only && !Surveyed(*survey, *only)) {
+    SayNoProgram(*only, err);
+    return kNoWindow;
+  }
+  return survey->unanswered.empty() ? kDelivered : kNoWindow;
 }
 
 // A parameter as it goes on the wire; window parameters are looked up in the target's process.
@@ -92,9 +116,22 @@ std::string TopLevelText(const WindowTarget& target) {
   return target.handle ? "@" + Hex(*target.handle) : "'" + target.name + "'";
 }
 
-void SayNoTopLevel(const WindowTarget& target, std::ostream& err) {
-  err << "postmsg: no top-level window " << (target.handle ? "" : "with class or title ") << TopLevelText(target)
-      << " (postmsg --list shows them)\n";
+void SayNoTopLevel(const Command& command, std::ostream& err) {
+  const WindowTarget& target = command.target;
+  err << "postmsg: no top-level window " << (target.handle ? "" : "with class or title ") << TopLevelText(target);
+  if (command.pid) err << " in process " << *command.pid;
+  err << " (postmsg --list shows them)\n";
+}
+
+// A handle alone is refused when several programs have a window by it: each numbers its own.
+bool SayIfAmbiguous(const Command& command, const Survey& survey, std::ostream& err) {
+  if (!command.target.handle || command.pid) return false;
+  const std::vector<pid_t> pids = ProcessesWith(survey.processes, command.target);
+  if (pids.size() < 2) return false;
+  err << "postmsg: " << TopLevelText(command.target) << " is a window of " << pids.size() << " programs (processes";
+  for (std::size_t i = 0; i < pids.size(); ++i) err << (i == 0 ? " " : ", ") << pids[i];
+  err << "): name one with --pid PID\n";
+  return true;
 }
 
 Outcome Deliver(const Command& command, const Match& match, std::ostream& out, std::ostream& err) {
@@ -145,9 +182,15 @@ int Deliver(const Command& command, std::ostream& out, std::ostream& err) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(command.waitSeconds));
+  bool saidUnanswered = false;
   for (;;) {
-    const auto survey = SurveyFolder(err);
+    const auto survey = SurveyFolder(command.pid, err);
     if (!survey) return kNoWindow;
+    if (!saidUnanswered && !survey->unanswered.empty()) {
+      SayUnanswered(*survey, err);
+      saidUnanswered = true;
+    }
+    if (SayIfAmbiguous(command, *survey, err)) return kBadUsage;
     const auto match = FindTarget(survey->processes, command.target);
     const bool last = std::chrono::steady_clock::now() >= deadline;
     if (match) {
@@ -155,7 +198,11 @@ int Deliver(const Command& command, std::ostream& out, std::ostream& err) {
       const Outcome outcome = Deliver(command, *match, out, last ? err : quiet);
       if (outcome.attempt == Attempt::Done || last) return outcome.exitCode;
     } else if (last) {
-      SayNoTopLevel(command.target, err);
+      if (command.pid && !Surveyed(*survey, *command.pid)) {
+        SayNoProgram(*command.pid, err);
+      } else {
+        SayNoTopLevel(command, err);
+      }
       return kNoWindow;
     }
     std::this_thread::sleep_for(kWaitStep);
@@ -176,7 +223,7 @@ int RunPostmsg(const std::vector<std::string>& args, std::ostream& out, std::ost
       out << HelpText();
       return kDelivered;
     case Command::Kind::List:
-      return List(out, err);
+      return List(command.pid, out, err);
     case Command::Kind::Deliver:
       break;
   }

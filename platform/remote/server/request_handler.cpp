@@ -84,6 +84,8 @@ Reply RequestHandler::Deliver(const Request& request) {
       if (text != nullptr) return ErrorReply(Status::BadRequest, "this message takes no text");
       return message == message::kGetText ? ReadWindowText(target, raw[0]) : ReadComboItem(target, raw[0]);
     case Marshal::Plain:
+      if (ClassMessageCarriesPointer(windows_.ClassOf(target), message))
+        return ErrorReply(Status::Refused, "message " + std::to_string(message) + " carries a pointer for this window");
       break;
   }
   if (text != nullptr) return ErrorReply(Status::BadRequest, "only WM_SETTEXT takes text");

@@ -6,6 +6,7 @@
 // window's queue, sends are answered by the window's own thread.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/remote/wire/protocol.h"
@@ -29,6 +30,8 @@ class IWindowAccess {
   // The child control of parent with that ID, or null.
   virtual HWND ChildById(HWND parent, int id) = 0;
   virtual bool IsWindow(HWND hwnd) = 0;
+  // The window's class name as UTF-8 (empty for no window): a class message's meaning depends on it.
+  virtual std::string ClassOf(HWND hwnd) = 0;
   // False when the message could not be queued.
   virtual bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // Waits at most timeoutMs for the window's thread to answer. Pointers in the parameters stay

@@ -54,6 +54,21 @@ constexpr std::array kPointerMessages = {
     MessageName{"CB_FINDSTRING", 0x014C},
     MessageName{"CB_SELECTSTRING", 0x014D},
     MessageName{"CB_FINDSTRINGEXACT", 0x0158},
+    MessageName{"CB_DIR", 0x0145},
+    MessageName{"CB_GETDROPPEDCONTROLRECT", 0x0152},
+};
+
+struct ClassPointerMessages {
+  std::string_view windowClass;
+  std::array<std::uint32_t, 5> messages;  // unused slots are 0
+};
+
+// Class messages whose wParam or lParam points into the sender's memory, by window class.
+constexpr std::array kClassPointerMessages = {
+    // SB_SETPARTS, SB_GETPARTS, SB_GETRECT, SB_SETTEXTW, SB_GETTEXTW
+    ClassPointerMessages{"msctls_statusbar32", {0x0404, 0x0406, 0x040A, 0x040B, 0x040D}},
+    // TBM_GETTHUMBRECT, TBM_GETCHANNELRECT
+    ClassPointerMessages{"msctls_trackbar32", {0x0419, 0x041A, 0, 0, 0}},
 };
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -87,6 +102,15 @@ std::optional<std::string_view> NameOfMessage(std::uint32_t message) {
     }
   }
   return std::nullopt;
+}
+
+bool ClassMessageCarriesPointer(std::string_view windowClass, std::uint32_t message) {
+  if (message < message::kFirstClassMessage) return false;
+  for (const ClassPointerMessages& entry : kClassPointerMessages) {
+    if (!SameName(entry.windowClass, windowClass)) continue;
+    return std::find(entry.messages.begin(), entry.messages.end(), message) != entry.messages.end();
+  }
+  return false;
 }
 
 Marshal MarshalOf(std::uint32_t message) {

@@ -44,5 +44,8 @@ std::optional<std::uint32_t> MessageByName(std::string_view name);
 // The name of a number in either table (the first when WM_USER and a class message share it).
 std::optional<std::string_view> NameOfMessage(std::uint32_t message);
 Marshal MarshalOf(std::uint32_t message);
+// Whether a class message (WM_USER and up) of a window of class `windowClass` carries a pointer,
+// as the status bar's part and text messages do; such a message is refused like the system ones.
+bool ClassMessageCarriesPointer(std::string_view windowClass, std::uint32_t message);
 
 }  // namespace ombrix::remote

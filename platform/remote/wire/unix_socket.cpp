@@ -139,6 +139,20 @@ IoResult UnixSocket::ReadAll(std::span<std::uint8_t> bytes, Deadline deadline) c
   return IoResult::Ok;
 }
 
+IoResult UnixSocket::ReadAvailable(std::span<std::uint8_t> bytes, std::size_t* count) const {
+  *count = 0;
+  for (;;) {
+    const ssize_t read = recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    if (read > 0) {
+      *count = static_cast<std::size_t>(read);
+      return IoResult::Ok;
+    }
+    if (read == 0) return bytes.empty() ? IoResult::Ok : IoResult::Closed;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::Ok;
+    if (errno != EINTR) return errno == ECONNRESET ? IoResult::Closed : IoResult::Failed;
+  }
+}
+
 IoResult UnixSocket::WriteAll(std::span<const std::uint8_t> bytes, Deadline deadline) const {
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -51,6 +51,9 @@ class UnixSocket {
   IoResult WriteFrame(std::span<const std::uint8_t> payload, Deadline deadline) const;
   // Writes raw bytes (tests use it to send malformed frames).
   IoResult WriteAll(std::span<const std::uint8_t> bytes, Deadline deadline) const;
+  // Reads what has arrived into bytes without waiting: Ok with *count bytes read (0 when nothing
+  // is there yet), Closed when the peer has hung up, Failed. For a server that polls many sockets.
+  IoResult ReadAvailable(std::span<std::uint8_t> bytes, std::size_t* count) const;
 
  private:
   IoResult ReadAll(std::span<std::uint8_t> bytes, Deadline deadline) const;

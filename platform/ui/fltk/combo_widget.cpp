@@ -4,6 +4,8 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/edit_widget.h"
@@ -64,7 +66,7 @@ ComboWidget::ComboWidget(HWND hwnd, ViewContext& context, bool editable)
     : Fl_Group(0, 0, 1, 1), hwnd_(hwnd), context_(context), editable_(editable) {
   box(FL_NO_BOX);
   if (editable_) {
-    edit_ = new EditWidget(hwnd, context);
+    edit_ = new EditWidget(hwnd, context, EditRole::ComboField);
   } else {
     list_ = new ListField(*this);
   }
@@ -121,19 +123,46 @@ void ComboWidget::SetItems(std::vector<std::u16string> items) {
 }
 
 void ComboWidget::DropList() {
+  // Outside FLTK's event handling, so that CBN_DROPDOWN reaches the owner before the list shows
+  // (it may fill the list then) and a modal loop its handler starts cannot pull this widget away
+  // while FLTK still dispatches to it.
   HWND hwnd = hwnd_;
-  context_.gestures.Push([hwnd] { input::OpenComboList(hwnd); });
+  auto alive = std::make_shared<Fl_Widget_Tracker>(this);
+  context_.gestures.Push([this, hwnd, alive] {
+    input::OpenComboList(hwnd);
+    if (alive->deleted()) return;
+    RunList();
+  });
+}
+
+void ComboWidget::RunList() {
+  HWND hwnd = hwnd_;
+  std::vector<std::u16string> items;
+  const LRESULT count = SendMessageW(hwnd, CB_GETCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) items.push_back(ReadComboItem(hwnd, i));
+  if (items != items_) SetItems(std::move(items));
   if (items_.empty()) {
-    context_.gestures.Push([hwnd] { input::CloseComboList(hwnd); });
+    input::CloseComboList(hwnd);
     return;
   }
-  const Fl_Menu_Item* picked = menu_.front().pulldown(x(), y(), w(), h(), nullptr, nullptr);
-  if (picked == nullptr) {
-    context_.gestures.Push([hwnd] { input::CloseComboList(hwnd); });
-    return;
+  // The current entry starts highlighted, as a list opens on its selection.
+  const LRESULT selected = SendMessageW(hwnd, CB_GETCURSEL, 0, 0);
+  const Fl_Menu_Item* current =
+      selected >= 0 && static_cast<size_t>(selected) < items_.size() ? &menu_[static_cast<size_t>(selected)] : nullptr;
+  std::optional<int> index;
+  {
+    // The list's own loop: sends to this thread are served in it, and no widget is rebuilt, so
+    // this one and its menu outlive it.
+    const MenuLoopScope loop(context_);
+    const Fl_Menu_Item* picked = menu_.front().pulldown(x(), y(), w(), h(), current, nullptr);
+    if (picked != nullptr) index = static_cast<int>(picked - menu_.data());
   }
-  const int index = static_cast<int>(picked - menu_.data());
-  context_.gestures.Push([hwnd, index] { input::SelectComboItem(hwnd, index); });
+  // This widget may go with what the choice starts: nothing of it is used below.
+  if (index) {
+    input::SelectComboItem(hwnd, *index);
+  } else {
+    input::CloseComboList(hwnd);
+  }
 }
 
 }  // namespace ombrix::ui::fltk

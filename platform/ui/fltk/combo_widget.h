@@ -1,7 +1,8 @@
 // A combo box: a field (an edit field for CBS_DROPDOWN, the selected item for CBS_DROPDOWNLIST)
-// and a drop-down button. Opening the list is the core's OpenComboList; picking an item its
-// SelectComboItem; dismissing the list its CloseComboList. The field and the items follow the
-// core at each sync.
+// and a drop-down button. Opening the list is the core's OpenComboList, before the list shows;
+// picking an item its SelectComboItem; dismissing the list its CloseComboList. The list runs as a
+// gesture, after FLTK's event dispatch, in a menu loop that serves sent messages (view_context.h).
+// The field and the items follow the core at each sync.
 #pragma once
 
 #include <FL/Fl_Group.H>
@@ -25,7 +26,7 @@ class ComboWidget : public Fl_Group, public ChildWidget {
   void Place(const WindowSnapshot& state) override;
   void Sync(const WindowSnapshot& state) override;
   Fl_Widget* FocusTarget() override;
-  // Shows the list under the field and feeds the gestures it ends with. From a widget's handler.
+  // Queues the gesture that opens the list under the field. From a widget's handler.
   void DropList();
 
  private:
@@ -33,6 +34,8 @@ class ComboWidget : public Fl_Group, public ChildWidget {
   class ListField;
 
   void SetItems(std::vector<std::u16string> items);
+  // Shows the list with the core's items until the user picks one or dismisses it. A gesture.
+  void RunList();
 
   HWND hwnd_;
   ViewContext& context_;

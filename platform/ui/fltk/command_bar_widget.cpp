@@ -108,6 +108,7 @@ class CommandBarWidget::MenuBar : public Fl_Menu_Bar {
     const Fl_Menu_Item* title = image_.Title(position);
     if (title == nullptr || !title->active()) return false;
     // As a click on the title does: the popup opens under it and the keys then move in the menus.
+    const MenuLoopScope loop(context_);
     picked(menu()->pulldown(x(), y(), w(), h(), title, this, nullptr, 1));
     return true;
   }
@@ -121,7 +122,9 @@ class CommandBarWidget::MenuBar : public Fl_Menu_Bar {
   }
   int handle(int event) override {
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) return 0;  // keys go to the core
-    if (event == FL_PUSH) Refresh();
+    if (event != FL_PUSH) return Fl_Menu_Bar::handle(event);
+    Refresh();
+    const MenuLoopScope loop(context_);  // a click on a title runs the popup's loop in here
     return Fl_Menu_Bar::handle(event);
   }
 

@@ -28,9 +28,12 @@
 #include "platform/ui/fltk/key_map.h"
 #include "platform/ui/fltk/top_window.h"
 #include "platform/ui/fltk/view_context.h"
+#include "platform/ui/fltk/window_manager_hints.h"
 #include "platform/ui/fltk/window_snapshot.h"
+#include "platform/ui/fltk/x_clipboard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/termination_signals.h"
+#include "platform/ui/thread_queue.h"
 #include "platform/win/wstring.h"
 
 namespace ombrix::ui::fltk {
@@ -50,9 +53,10 @@ class FltkView : public IWindowView {
   void WindowDestroyed(HWND hwnd) override { Mark(hwnd, true); }
   void WindowChanged(HWND hwnd) override { Mark(hwnd, false); }
   void PumpInput(DWORD timeoutMs) override;
-  void Wake() override { Fl::awake(static_cast<void*>(nullptr)); }
+  void Wake() override;
   void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) override;
   void OpenMenu(HWND commandBar, int position) override;
+  IClipboard* Clipboard() override { return &clipboard_; }
 
  private:
   void Mark(HWND hwnd, bool destroyed);
@@ -61,11 +65,14 @@ class FltkView : public IWindowView {
   void QueueKey();
   bool OpenRequestedMenu();
   static int Dispatch(int event, Fl_Window* window);
+  static int OnSystemEvent(void* event, void*);
   static void OnFramesPosted(void*);
+  static void OnWoken(void*);
   static void OnTerminationWake(int fd, void*);
 
   ViewContext context_;
   FrameMailbox mailbox_;
+  XClipboard clipboard_;
   std::unordered_map<HWND, std::unique_ptr<TopWindow>> tops_;
   // Handles the core has destroyed (or is destroying): never drawn again. Dropped once the core
   // no longer knows them, as handles are not reused.
@@ -79,6 +86,8 @@ class FltkView : public IWindowView {
     int position;
   };
   std::optional<MenuRequest> menuRequest_;  // guarded by marksMutex_
+  // Whether an OnWoken is queued with FLTK; one is enough, as FLTK's queue of them is bounded.
+  std::atomic<bool> wokenQueued_{false};
 };
 
 FltkView::FltkView() {
@@ -90,6 +99,7 @@ FltkView::FltkView() {
   Fl::scheme("gtk+");
   Fl::visible_focus(1);
   Fl::event_dispatch(Dispatch);
+  Fl::add_system_handler(OnSystemEvent, nullptr);
   // A termination signal ends Fl::wait; the core then closes the windows on this thread.
   Fl::add_fd(detail::TerminationWake().Fd(), FL_READ, OnTerminationWake);
   g_liveView.store(this);
@@ -98,6 +108,7 @@ FltkView::FltkView() {
 FltkView::~FltkView() {
   g_liveView.store(nullptr);
   Fl::remove_fd(detail::TerminationWake().Fd());
+  Fl::remove_system_handler(OnSystemEvent);
   Fl::event_dispatch(nullptr);
   tops_.clear();
   Fl::check();  // let the X server see the windows go
@@ -132,6 +143,27 @@ void FltkView::PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) {
   if (mailbox_.Post(hwnd, std::move(frame))) Fl::awake(OnFramesPosted, nullptr);
 }
 
+void FltkView::Wake() {
+  if (wokenQueued_.exchange(true)) {
+    Fl::awake(static_cast<void*>(nullptr));
+    return;
+  }
+  if (Fl::awake(OnWoken, nullptr) != 0) {
+    wokenQueued_.store(false);  // the queue was full; the plain wake-up still ends the wait
+    Fl::awake(static_cast<void*>(nullptr));
+  }
+}
+
+void FltkView::OnWoken(void*) {
+  FltkView* view = g_liveView.load();
+  if (view == nullptr) return;
+  view->wokenQueued_.store(false);
+  // A menu's own loop knows nothing of the core's queue: a message sent to this thread (from the
+  // endpoint, or another thread) is handled here as the modal dialog loop would, or its sender
+  // would wait until the menu closes. Outside a menu the message loop handles it.
+  if (view->context_.menuLoops > 0) detail::HandleIncomingSends();
+}
+
 void FltkView::OnFramesPosted(void*) {
   // Runs inside Fl::wait, also inside a menu's own loop, so the picture keeps moving there.
   if (FltkView* view = g_liveView.load()) view->TakeFrames();
@@ -157,6 +189,14 @@ void FltkView::TakeFrames() {
 void FltkView::PumpInput(DWORD timeoutMs) {
   // FLTK's lock is recursive, so a modal loop run by a gesture below may pump again.
   Fl::lock();
+  if (context_.menuLoops > 0) {
+    // A modal loop started by a send served inside a menu's loop: the menu's widget must stay as
+    // it is, so this only waits; widgets, gestures and menus wait until the menu has closed.
+    Fl::wait(timeoutMs == INFINITE ? 1e9 : timeoutMs / 1000.0);
+    TakeFrames();
+    Fl::unlock();
+    return;
+  }
   Reconcile();
   Fl::flush();
   // A menu a key asked for runs its own loop here, as one opened by a click does inside Fl::wait;
@@ -217,6 +257,15 @@ int FltkView::Dispatch(int event, Fl_Window* window) {
     }
   }
   return Fl::handle_(event, window);
+}
+
+int FltkView::OnSystemEvent(void* event, void*) {
+  // A maximise may be announced after the resize it comes with; FLTK itself ignores the property.
+  const XEvent& xevent = *static_cast<const XEvent*>(event);
+  if (IsWindowStateChange(xevent)) {
+    if (auto* top = dynamic_cast<TopWindow*>(fl_find(xevent.xproperty.window))) top->WindowStateMayHaveChanged();
+  }
+  return 0;  // FLTK handles every event as before
 }
 
 void FltkView::QueueKey() {

@@ -19,7 +19,7 @@ constexpr KeyName kNamedKeys[] = {
     {FL_BackSpace, VK_BACK}, {FL_Tab, VK_TAB},        {FL_Enter, VK_RETURN},    {FL_KP_Enter, VK_RETURN},
     {FL_Escape, VK_ESCAPE},  {' ', VK_SPACE},         {FL_Page_Up, VK_PRIOR},   {FL_Page_Down, VK_NEXT},
     {FL_End, VK_END},        {FL_Home, VK_HOME},      {FL_Left, VK_LEFT},       {FL_Up, VK_UP},
-    {FL_Right, VK_RIGHT},    {FL_Down, VK_DOWN},      {FL_Delete, VK_DELETE},
+    {FL_Right, VK_RIGHT},    {FL_Down, VK_DOWN},      {FL_Delete, VK_DELETE},   {FL_Insert, VK_INSERT},
 };
 
 UINT ModifiersFromFltk(int flState) {

@@ -13,4 +13,8 @@ std::string LabelFromText(std::u16string_view text);
 // The UTF-8 byte offset of UTF-16 position `position` in text (clamped to the text).
 int Utf8Offset(std::u16string_view text, long position);
 
+// The UTF-16 position of UTF-8 byte offset `offset` in utf8 (clamped to the text): where FLTK's
+// position falls in the window text.
+size_t Utf16Position(std::string_view utf8, int offset);
+
 }  // namespace ombrix::ui::fltk

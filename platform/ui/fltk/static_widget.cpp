@@ -1,15 +1,19 @@
 #include "platform/ui/fltk/static_widget.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/ui/fltk/dialog_font.h"
 #include "platform/ui/fltk/label_text.h"
+#include "platform/ui/fltk/stock_icon_painter.h"
 #include "platform/ui/fltk/widget_label.h"
 #include "platform/ui/fltk/window_snapshot.h"
 #include "platform/ui/input.h"
+#include "platform/ui/resources.h"
 
 namespace ombrix::ui::fltk {
 namespace {
@@ -19,9 +23,12 @@ constexpr DWORD kAlignMask = SS_CENTER | SS_RIGHT;
 Fl_Align AlignFromStyle(DWORD style) {
   const Fl_Align base = FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
   switch (style & kAlignMask) {
-    case SS_CENTER: return base;
-    case SS_RIGHT: return base | FL_ALIGN_RIGHT;
-    default: return base | FL_ALIGN_LEFT;
+    case SS_CENTER:
+      return base;
+    case SS_RIGHT:
+      return base | FL_ALIGN_RIGHT;
+    default:
+      return base | FL_ALIGN_LEFT;
   }
 }
 
@@ -37,7 +44,15 @@ StaticWidget::StaticWidget(HWND hwnd, ViewContext& context, bool icon)
 
 void StaticWidget::Sync(const WindowSnapshot& state) {
   notify_ = (state.style & SS_NOTIFY) != 0;
-  if (icon_) return;
+  if (icon_) {
+    const IconResource* icon = IconData(reinterpret_cast<HICON>(SendMessageW(hwnd_, STM_GETICON, 0, 0)));
+    const UINT iconId = icon ? icon->id : 0;
+    if (iconId != iconId_) {
+      iconId_ = iconId;
+      redraw();
+    }
+    return;
+  }
   align(AlignFromStyle(state.style));
   // Mnemonic '&' as in buttons, unless the static asks for its text as it is.
   if (state.style & SS_NOPREFIX) {
@@ -45,7 +60,11 @@ void StaticWidget::Sync(const WindowSnapshot& state) {
   } else {
     set_flag(SHORTCUT_LABEL);
   }
-  SetLabel(*this, LabelFromText(state.text));
+  const std::string text = LabelFromText(state.text);
+  // A label may spill past the control (below), where only the window's redraw clears it.
+  const bool relabelled = label() == nullptr || text != label();
+  SetLabel(*this, text);
+  if (relabelled && window() != nullptr) window()->redraw();
 }
 
 int StaticWidget::handle(int event) {
@@ -61,27 +80,26 @@ int StaticWidget::handle(int event) {
 
 void StaticWidget::draw() {
   if (!icon_) {
-    FitOneLineLabel();
+    KeepOneLineLabelUnwrapped();
     draw_box();
     // The whole control, without FLTK's side margins: dialog layouts give the text all of it.
     draw_label(x(), y(), w(), h());
     return;
   }
-  // A round blue information mark in the icon's square.
-  const int size = std::max(8, std::min({w(), h(), 32}));
-  fl_color(fl_rgb_color(0x1E, 0x64, 0xC8));
-  fl_pie(x(), y(), size, size, 0, 360);
-  fl_color(FL_WHITE);
-  fl_font(FL_HELVETICA_BOLD, size * 3 / 4);
-  fl_draw("i", x(), y(), size, size, FL_ALIGN_CENTER, nullptr, 0);
+  if (iconId_ == 0) return;  // no icon set yet
+  PaintStockIcon(iconId_, x(), y(), std::max(8, std::min({w(), h(), 32})));
 }
 
-void StaticWidget::FitOneLineLabel() {
-  // A label laid out for one line is drawn a little smaller rather than wrapped or cut.
+void StaticWidget::KeepOneLineLabelUnwrapped() {
+  // A label laid out for one line keeps the dialog font's size and stays on its line: a text a
+  // little wider than its control runs on into the space beside it rather than shrink or wrap.
   const DialogFont font = DialogTextFont();
+  labelsize(font.size);
   fl_font(font.face, font.size);
   const bool oneLine = h() < 2 * fl_height();
-  labelsize(oneLine && label() != nullptr ? FittedSize(label(), w(), font) : font.size);
+  const bool tooWide = label() != nullptr && fl_width(label()) > w();
+  const Fl_Align wrapped = align() | FL_ALIGN_WRAP;
+  align(oneLine && tooWide ? wrapped & ~FL_ALIGN_WRAP : wrapped);
 }
 
 }  // namespace ombrix::ui::fltk

@@ -1,6 +1,7 @@
 // Static text (left, centred or right, wrapped, top-aligned as dialogs show it) or, for SS_ICON,
-// a small information mark. A static with SS_NOTIFY passes clicks to the core. A one-line label
-// too wide for its control is drawn up to two pixels smaller instead of wrapping.
+// the icon set with STM_SETICON (stock icons as this view draws them). A static with SS_NOTIFY
+// passes clicks to the core. A one-line label a little too wide for its control runs on past its
+// edge at the font's size (a label laid out for a narrower face), rather than shrink or wrap.
 #pragma once
 
 #include <FL/Fl_Box.H>
@@ -19,12 +20,13 @@ class StaticWidget : public Fl_Box, public ChildWidget {
   void draw() override;
 
  private:
-  void FitOneLineLabel();
+  void KeepOneLineLabelUnwrapped();
 
   HWND hwnd_;
   ViewContext& context_;
   bool icon_;
   bool notify_ = false;
+  UINT iconId_ = 0;  // the shown icon's resource number; 0 for none
 };
 
 }  // namespace ombrix::ui::fltk

@@ -112,21 +112,46 @@ void TopWindow::SyncGeometry(const WindowSnapshot& state) {
   // Only the size follows the core: the window manager owns the position.
   const int width = state.width > 0 ? state.width : 1;
   const int height = state.height > 0 ? state.height : 1;
+  coreFrame_ = FrameState{width, height, (state.style & WS_MAXIMIZE) != 0};
   if (w() == width && h() == height) return;
+  sizingFromCore_ = true;
   size(width, height);
-  FixSizeUnlessResizable(state.style);
+  sizingFromCore_ = false;
+  if (!resizable_) ApplySizeRange();    // a fixed size follows the core's
   ApplyFrameHints(*this, frameHints_);  // FLTK rewrote its hints over ours
 }
 
-void TopWindow::FixSizeUnlessResizable(DWORD style) {
-  // Minimum equal to maximum: the window manager offers no resizing.
-  if (!IsResizable(style)) size_range(w(), h(), w(), h());
+void TopWindow::ApplySizeRange() {
+  if (resizable_) {
+    const Extent least = MinimumClient(w(), h());
+    size_range(least.w, least.h);
+  } else {
+    size_range(w(), h(), w(), h());  // minimum equal to maximum: the window manager offers no resizing
+  }
+}
+
+void TopWindow::resize(int x, int y, int width, int height) {
+  const bool sized = width != w() || height != h();
+  Fl_Double_Window::resize(x, y, width, height);
+  if (sized && !sizingFromCore_) ReportFrame();
+}
+
+void TopWindow::ReportFrame() {
+  if (!resizable_ || !shown()) return;
+  const FrameState frame{w(), h(), IsMaximized(*this)};
+  if (frame == coreFrame_) return;
+  coreFrame_ = frame;
+  HWND hwnd = hwnd_;
+  const input::FrameState state = frame.maximized ? input::FrameState::Maximized : input::FrameState::Restored;
+  context_.gestures.Push([hwnd, frame, state] { input::ResizeFrame(hwnd, frame.w, frame.h, state); });
 }
 
 void TopWindow::ShowFirstTime(const WindowSnapshot& state) {
   HWND ownerHwnd = GetWindow(hwnd_, GW_OWNER);
   Fl_Window* owner = ShownWindowOf(ownerHwnd);
-  frameHints_ = FrameHints{KindOfTopLevel(state, ownerHwnd), IsResizable(state.style), owner};
+  const TopLevelKind kind = KindOfTopLevel(state, ownerHwnd);
+  resizable_ = IsResizable(kind, state.style);
+  frameHints_ = FrameHints{kind, resizable_, owner};
   std::optional<Area> ownerArea;
   if (owner != nullptr) ownerArea = Area{owner->x(), owner->y(), owner->w(), owner->h()};
   if (const auto place = FirstPlacement(frameHints_.kind, ownerArea, ScreenArea(), w(), h())) {
@@ -134,7 +159,7 @@ void TopWindow::ShowFirstTime(const WindowSnapshot& state) {
   } else {
     force_position(0);  // the window manager places it
   }
-  FixSizeUnlessResizable(state.style);
+  ApplySizeRange();
   show();
   NameWindow(*this, label());
   ApplyFrameHints(*this, frameHints_);

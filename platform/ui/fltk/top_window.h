@@ -5,7 +5,10 @@
 // button is the core's PressCloseBox. While the core has the window disabled (its modal dialog
 // runs) it still draws but takes no input. The window manager places it (a dialog is proposed a
 // place over its owner before it first shows) and the view never moves it afterwards, so the core's
-// position and the X window's may differ. View thread only; Reconcile never inside FLTK dispatch.
+// position and the X window's may differ. Sizes go both ways: the core's size is given to the X
+// window, and an ordinary window that the user resizes or maximises tells the core its new client
+// size and state (input::ResizeFrame, queued as a gesture); dialogs keep their fixed sizes.
+// View thread only; Reconcile never inside FLTK dispatch.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
@@ -43,6 +46,10 @@ class TopWindow : public Fl_Double_Window {
 
   int handle(int event) override;
   void draw() override;
+  // FLTK's: the window manager configured the window (or the view sized it).
+  void resize(int x, int y, int width, int height) override;
+  // The window manager may have changed the maximised state (a _NET_WM_STATE change).
+  void WindowStateMayHaveChanged() { ReportFrame(); }
 
  private:
   struct Entry {
@@ -53,7 +60,10 @@ class TopWindow : public Fl_Double_Window {
 
   void SyncTitle(const std::string& title);
   void SyncGeometry(const WindowSnapshot& state);
-  void FixSizeUnlessResizable(DWORD style);
+  void ApplySizeRange();
+  // Tells the core the frame's client size and maximised state when they differ from the last
+  // told or taken from the core.
+  void ReportFrame();
   void ShowFirstTime(const WindowSnapshot& state);
   void ReconcileChildren(HWND parent, Fl_Group& group, POINT origin, const std::unordered_set<HWND>& destroyed,
                          std::unordered_set<HWND>& seen);
@@ -68,6 +78,14 @@ class TopWindow : public Fl_Double_Window {
   ViewContext& context_;
   bool enabled_ = true;
   FrameHints frameHints_;  // as given at the first show
+  bool resizable_ = false;
+  bool sizingFromCore_ = false;  // inside SyncGeometry's own resize
+  struct FrameState {
+    int w = 0, h = 0;
+    bool maximized = false;
+    bool operator==(const FrameState&) const = default;
+  };
+  FrameState coreFrame_;  // as the core last had it, taken or told
   std::unordered_map<HWND, Entry> entries_;
   FramePainter painter_;
 };

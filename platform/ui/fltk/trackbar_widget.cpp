@@ -10,6 +10,11 @@
 #include "platform/ui/input.h"
 
 namespace ombrix::ui::fltk {
+namespace {
+
+constexpr int kChannelEndMargin = 4;  // pixels at each end of a horizontal trackbar
+
+}  // namespace
 
 TrackbarWidget::TrackbarWidget(HWND hwnd, ViewContext& context)
     : Fl_Slider(0, 0, 1, 1), hwnd_(hwnd), context_(context) {
@@ -37,14 +42,24 @@ void TrackbarWidget::Sync(const WindowSnapshot& state) {
 }
 
 int TrackbarWidget::handle(int event) {
-  if (event == FL_KEYBOARD || event == FL_SHORTCUT) return 0;  // the core moves it on keys
-  const int handled = Fl_Slider::handle(event);
+  if (event == FL_KEYBOARD || event == FL_SHORTCUT) return 0;    // the core moves it on keys
+  if (event == FL_PUSH && Fl::visible_focus()) Fl::focus(this);  // as Fl_Slider's own handle does
+  const int handled = Fl_Slider::handle(event, TravelX(), y(), TravelW(), h());
   if (event == FL_RELEASE) {
     // Queued behind any move still pending, so the release reports the final position.
     HWND hwnd = hwnd_;
     context_.gestures.Push([hwnd] { input::ReleaseTrackbarThumb(hwnd); });
   }
   return handled;
+}
+
+int TrackbarWidget::TravelX() const { return horizontal() ? x() + kChannelEndMargin : x(); }
+int TrackbarWidget::TravelW() const { return horizontal() ? std::max(1, w() - 2 * kChannelEndMargin) : w(); }
+
+void TrackbarWidget::draw() {
+  // The margins are left to the window's background: a neighbouring label may run into them.
+  draw_box(box(), TravelX(), y(), TravelW(), h(), color());  // where the thumb was
+  Fl_Slider::draw(TravelX(), y(), TravelW(), h());
 }
 
 void TrackbarWidget::OnMoved(Fl_Widget* widget, void*) {

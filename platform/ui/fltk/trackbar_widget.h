@@ -1,6 +1,7 @@
 // A trackbar as a slider. Each position the user drags the thumb to becomes a thumb move in the
 // core and letting go becomes the release; the thumb then follows TBM_GETPOS, so the core keeps
-// the position.
+// the position. The thumb travels a few pixels in from the ends, as a trackbar's channel does, so
+// at an end it stays clear of the label beside it, which may run on into those margins.
 #pragma once
 
 #include <FL/Fl_Slider.H>
@@ -18,8 +19,13 @@ class TrackbarWidget : public Fl_Slider, public ChildWidget {
   Fl_Widget* AsWidget() override { return this; }
   void Sync(const WindowSnapshot& state) override;
   int handle(int event) override;
+  void draw() override;
 
  private:
+  // The area the slider is drawn and dragged in: the widget less the channel's end margins.
+  int TravelX() const;
+  int TravelW() const;
+
   // The newest dragged position not yet given to the core; shared with the queued gesture, which
   // outlives the widget when the window goes away first.
   struct PendingDrag {

@@ -18,11 +18,27 @@ using FrameBoard = std::unordered_map<HWND, std::shared_ptr<const Frame>>;
 struct ViewContext {
   GestureQueue gestures;
   FrameBoard frames;
+  // How many menus run their own loop now (a combo box's list, a command bar popup). Meanwhile the
+  // view serves messages sent to this thread from its wake-up, and rebuilds no widget, so the one
+  // that runs the menu stays as it is until the menu closes.
+  int menuLoops = 0;
 
   const Frame* FrameOf(HWND hwnd) const {
     auto it = frames.find(hwnd);
     return it == frames.end() ? nullptr : it->second.get();
   }
+};
+
+// Marks a menu's own loop for as long as it lives: put one around every pulldown.
+class MenuLoopScope {
+ public:
+  explicit MenuLoopScope(ViewContext& context) : context_(context) { ++context_.menuLoops; }
+  ~MenuLoopScope() { --context_.menuLoops; }
+  MenuLoopScope(const MenuLoopScope&) = delete;
+  MenuLoopScope& operator=(const MenuLoopScope&) = delete;
+
+ private:
+  ViewContext& context_;
 };
 
 // Menus and the command bar; dialog controls take DialogTextFont() (dialog_font.h).

@@ -10,6 +10,7 @@
 #include "platform/ui/fltk/panel_widget.h"
 #include "platform/ui/fltk/push_button_widget.h"
 #include "platform/ui/fltk/static_widget.h"
+#include "platform/ui/fltk/status_bar_widget.h"
 #include "platform/ui/fltk/trackbar_widget.h"
 
 namespace ombrix::ui::fltk {
@@ -30,11 +31,12 @@ constexpr KindMaker kMakers[] = {
     {WidgetKind::GroupBox, [](HWND, ViewContext&) -> ChildWidget* { return new GroupBoxWidget(); }},
     {WidgetKind::Static, [](HWND h, ViewContext& c) -> ChildWidget* { return new StaticWidget(h, c, false); }},
     {WidgetKind::Icon, [](HWND h, ViewContext& c) -> ChildWidget* { return new StaticWidget(h, c, true); }},
-    {WidgetKind::Edit, [](HWND h, ViewContext& c) -> ChildWidget* { return new EditWidget(h, c); }},
+    {WidgetKind::Edit, [](HWND h, ViewContext& c) -> ChildWidget* { return new EditWidget(h, c, EditRole::Control); }},
     {WidgetKind::ComboDropDown, [](HWND h, ViewContext& c) -> ChildWidget* { return new ComboWidget(h, c, true); }},
     {WidgetKind::ComboDropList, [](HWND h, ViewContext& c) -> ChildWidget* { return new ComboWidget(h, c, false); }},
     {WidgetKind::Trackbar, [](HWND h, ViewContext& c) -> ChildWidget* { return new TrackbarWidget(h, c); }},
     {WidgetKind::CommandBar, [](HWND h, ViewContext& c) -> ChildWidget* { return new CommandBarWidget(h, c); }},
+    {WidgetKind::StatusBar, [](HWND h, ViewContext&) -> ChildWidget* { return new StatusBarWidget(h); }},
     {WidgetKind::Panel, [](HWND h, ViewContext& c) -> ChildWidget* { return new PanelWidget(h, c); }},
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/command_bar.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/status_bar.h"
 
 namespace ombrix::ui::fltk {
 namespace {
@@ -51,6 +52,7 @@ WidgetKind ClassifyWindow(std::u16string_view className, DWORD style) {
   }
   if (SameClass(className, TRACKBAR_CLASSW)) return WidgetKind::Trackbar;
   if (SameClass(className, kCommandBarClass)) return WidgetKind::CommandBar;
+  if (SameClass(className, STATUSCLASSNAMEW)) return WidgetKind::StatusBar;
   return WidgetKind::Panel;
 }
 

@@ -20,6 +20,7 @@ enum class WidgetKind {
   ComboDropList,  // shows the selected item
   Trackbar,
   CommandBar,
+  StatusBar,
   Panel,  // any other class: a plain area that may show presented frames and hold child windows
 };
 

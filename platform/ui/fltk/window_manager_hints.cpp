@@ -73,7 +73,42 @@ TopLevelKind KindOfTopLevel(const WindowSnapshot& state, HWND owner) {
   return owner != nullptr || state.className == kDialogClass ? TopLevelKind::Dialog : TopLevelKind::Normal;
 }
 
-bool IsResizable(DWORD style) { return (style & WS_THICKFRAME) != 0; }
+bool IsResizable(TopLevelKind kind, DWORD style) {
+  return kind == TopLevelKind::Normal || (style & WS_THICKFRAME) != 0;
+}
+
+Extent MinimumClient(int width, int height) {
+  return Extent{std::min(width, kMinimumResizableClient.w), std::min(height, kMinimumResizableClient.h)};
+}
+
+bool IsMaximized(Fl_Window& window) {
+  if (!window.shown()) return false;
+  const Atom state = XInternAtom(fl_display, "_NET_WM_STATE", False);
+  const Atom vertical = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(fl_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, fl_xid(&window), state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) != Success) {
+    return false;
+  }
+  bool both[2] = {false, false};
+  if (data != nullptr && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);  // Xlib hands 32-bit items as longs
+    for (unsigned long i = 0; i < count; ++i) {
+      if (atoms[i] == vertical) both[0] = true;
+      if (atoms[i] == horizontal) both[1] = true;
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return both[0] && both[1];
+}
+
+bool IsWindowStateChange(const XEvent& event) {
+  return event.type == PropertyNotify && event.xproperty.atom == XInternAtom(fl_display, "_NET_WM_STATE", False);
+}
 
 std::optional<Area> FirstPlacement(TopLevelKind kind, const std::optional<Area>& owner, Area screen, int width, int height) {
   if (kind == TopLevelKind::Normal) return std::nullopt;

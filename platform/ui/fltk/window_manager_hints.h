@@ -8,6 +8,7 @@
 #pragma once
 
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <optional>
 
@@ -19,8 +20,23 @@ namespace ombrix::ui::fltk {
 enum class TopLevelKind { Normal, Dialog };
 TopLevelKind KindOfTopLevel(const WindowSnapshot& state, HWND owner);
 
-// Whether the user may resize it: only windows with a sizing frame.
-bool IsResizable(DWORD style);
+// Whether the user may resize it: an ordinary top-level window (on a desktop the program's main
+// window is resized and maximised as any other), or any window with a sizing frame.
+bool IsResizable(TopLevelKind kind, DWORD style);
+
+// The smallest client area the user may drag a resizable window to: room for a command bar's
+// menu titles and a small picture below them. A window that starts smaller keeps its own size.
+struct Extent {
+  int w = 0, h = 0;
+};
+constexpr Extent kMinimumResizableClient{320, 240};
+Extent MinimumClient(int width, int height);
+
+// Whether the window manager shows the window maximised (_NET_WM_STATE maximised both ways).
+// Shown windows; false otherwise.
+bool IsMaximized(Fl_Window& window);
+// Whether an X property change of this window may have changed that state.
+bool IsWindowStateChange(const XEvent& event);
 
 // The first position of a window of this size: centred over the owner's frame when it has one,
 // centred in `screen` for a dialog without an owner, none for an ordinary window (the window

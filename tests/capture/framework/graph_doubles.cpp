@@ -248,6 +248,11 @@ HRESULT FakeRenderer::SetDestinationPosition(LONG left, LONG top, LONG w, LONG h
   return S_OK;
 }
 
+HRESULT FakeRenderer::GetVideoSize(LONG* w, LONG* h) {
+  const HRESULT hr = Value(sourceWidth, w);
+  return FAILED(hr) ? hr : Value(sourceHeight, h);
+}
+
 HRESULT FakeRenderer::get_FramesDroppedInRenderer(int* frames) {
   *frames = framesDropped;
   return S_OK;

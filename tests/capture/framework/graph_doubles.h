@@ -312,7 +312,7 @@ class FakeRenderer : public FakeFilter<IVideoWindow, IAMVideoRendererMode, IBasi
   HRESULT get_DestinationHeight(LONG* height) override { return Value(120, height); }
   HRESULT SetDestinationPosition(LONG left, LONG top, LONG width, LONG height) override;
   HRESULT GetDestinationPosition(LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetVideoSize(LONG*, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetVideoSize(LONG* width, LONG* height) override;  // sourceWidth x sourceHeight
   HRESULT get_FramesDroppedInRenderer(int* frames) override;
   HRESULT get_FramesDrawn(int*) override { return E_NOTIMPL; }
   HRESULT get_AvgFrameRate(int* rate) override;

@@ -27,6 +27,7 @@ struct FakeProperty {
   HRESULT rangeResult = S_OK;
   HRESULT getResult = S_OK;
   HRESULT setResult = S_OK;
+  LONG step = 1;
 };
 
 // One call the double was asked: "range 3", "get 3" or "set 3 -10 2" (index, value, flags).
@@ -63,7 +64,7 @@ class FakePropertyInterface final : public Face {
     if (FAILED(p->rangeResult)) return p->rangeResult;
     *min = p->min;
     *max = p->max;
-    *step = 1;
+    *step = p->step;
     *defaultValue = p->defaultValue;
     *caps = p->caps;
     return p->rangeResult;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -70,6 +71,21 @@ class FakeWindows final : public IWindowAccess {
     std::lock_guard lock(mutex_);
     hung_.push_back(handle);
   }
+  // Sends to the window wait, as for a busy window thread, until ReleaseHeldSends.
+  void HoldSends(std::uint64_t handle) {
+    std::lock_guard lock(mutex_);
+    held_ = handle;
+  }
+  void ReleaseHeldSends() {
+    std::lock_guard lock(mutex_);
+    held_.reset();
+    changed_.notify_all();
+  }
+  // Waits until a send to the held window is waiting.
+  bool WaitForHeldSend() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return heldWaiting_ > 0; });
+  }
   // The text grows to this after the length is read (a window changed between two calls).
   void GrowTextAfterLength(std::uint64_t handle, std::u16string grown) {
     std::lock_guard lock(mutex_);
@@ -113,6 +129,18 @@ class FakeWindows final : public IWindowAccess {
     std::lock_guard lock(mutex_);
     return AliveLocked(reinterpret_cast<UINT_PTR>(hwnd));
   }
+  std::string ClassOf(HWND hwnd) override {
+    std::lock_guard lock(mutex_);
+    const auto handle = reinterpret_cast<UINT_PTR>(hwnd);
+    if (auto it = classes_.find(handle); it != classes_.end()) return it->second;
+    for (const WindowInfo& window : topLevel_)
+      if (window.handle == handle) return window.className;
+    return {};
+  }
+  void SetClass(std::uint64_t handle, std::string className) {
+    std::lock_guard lock(mutex_);
+    classes_[handle] = std::move(className);
+  }
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
     std::lock_guard lock(mutex_);
     if (!AliveLocked(reinterpret_cast<UINT_PTR>(hwnd))) return false;
@@ -120,8 +148,14 @@ class FakeWindows final : public IWindowAccess {
     return true;
   }
   SendOutcome Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const auto handle = reinterpret_cast<UINT_PTR>(hwnd);
+    if (held_ == handle) {
+      ++heldWaiting_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return held_ != handle; });
+      --heldWaiting_;
+    }
     if (!AliveLocked(handle)) return {SendOutcome::Kind::Gone, 0};
     if (std::find(hung_.begin(), hung_.end(), handle) != hung_.end()) return {SendOutcome::Kind::TimedOut, 0};
     RecordedCall call{true, hwnd, message, wParam, lParam, {}};
@@ -182,11 +216,14 @@ class FakeWindows final : public IWindowAccess {
   std::vector<std::uint64_t> alive_;
   std::map<std::pair<std::uint64_t, int>, std::uint64_t> children_;
   std::map<std::uint64_t, std::u16string> texts_;
+  std::map<std::uint64_t, std::string> classes_;
   std::map<std::uint64_t, std::u16string> grown_;
   std::map<std::uint64_t, std::vector<std::u16string>> items_;
   std::map<UINT, LRESULT> results_;
   std::map<std::uint64_t, UINT> vanishAfter_;
   std::vector<std::uint64_t> hung_;
+  std::optional<std::uint64_t> held_;
+  int heldWaiting_ = 0;
   std::vector<RecordedCall> calls_;
   int listings_ = 0;
 };

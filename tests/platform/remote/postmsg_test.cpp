@@ -27,6 +27,47 @@ struct Outcome {
   std::string err;
 };
 
+struct Line {
+  std::uint64_t handle;
+  pid_t pid;
+  std::string classAndTitle;
+};
+
+// What --list prints for these windows.
+std::string Listed(const std::vector<Line>& lines) {
+  std::ostringstream out;
+  for (const Line& line : lines)
+    out << "0x" << std::hex << line.handle << std::dec << '\t' << line.pid << '\t' << line.classAndTitle << '\n';
+  return out.str();
+}
+
+// A live process for a test to stand a fake endpoint in: a child that waits until it is let go.
+class LiveChild {
+ public:
+  LiveChild() {
+    if (pipe(gate_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(gate_[1]);
+      char byte;
+      (void)!read(gate_[0], &byte, 1);
+      _exit(0);
+    }
+    close(gate_[0]);
+  }
+  ~LiveChild() {
+    close(gate_[1]);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  LiveChild(const LiveChild&) = delete;
+  LiveChild& operator=(const LiveChild&) = delete;
+  pid_t Pid() const { return pid_; }
+
+ private:
+  int gate_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
 Outcome Postmsg(const std::vector<std::string>& args) {
   std::ostringstream out;
   std::ostringstream err;
@@ -87,7 +128,7 @@ class RemotePostmsgTest : public ::testing::Test {
 TEST_F(RemotePostmsgTest, ListsWindowsOneALine) {
   const Outcome run = Postmsg({"--list"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
+  EXPECT_EQ(run.out, Listed({{0x20, getpid(), "#32770\tCapture Pin"}, {0x10, getpid(), "OMBRIX\tOmbrix"}}));
 }
 
 TEST_F(RemotePostmsgTest, DeliversToEachFormOfTarget) {
@@ -165,7 +206,12 @@ TEST_F(RemotePostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
       {{"OMBRIX", "0x4E", "0", "0x1234"}, 2, "WM_NOTIFY (0x4e) is refused as unsafe"},
       {{"OMBRIX", "WM_NOTIFY"}, 2, "WM_NOTIFY (0x4e) is refused as unsafe"},
       {{"OMBRIX", "cb_addstring", "0", "1"}, 2, "CB_ADDSTRING (0x143) is refused as unsafe"},
-      {{"--list", "OMBRIX"}, 2, "--list takes nothing else"},
+      {{"--list", "OMBRIX"}, 2, "--list takes nothing but --pid"},
+      {{"--pid"}, 2, "--pid needs a process ID"},
+      {{"--pid", "0", "--list"}, 2, "--pid needs a process ID, not '0'"},
+      {{"--pid", "-5", "OMBRIX", "WM_CLOSE"}, 2, "not '-5'"},
+      {{"--pid", "0x10", "OMBRIX", "WM_CLOSE"}, 2, "not '0x10'"},
+      {{"--pid", "99999999999", "--list"}, 2, "not '99999999999'"},
       {{"--wait", "soon", "OMBRIX", "WM_CLOSE"}, 2, "not 'soon'"},
       {{"--wait"}, 2, "--wait needs a number"},
       {{"@", "WM_CLOSE"}, 2, "bad TARGET '@'"},
@@ -182,7 +228,7 @@ TEST_F(RemotePostmsgTest, ExitCodesForMissingWindowsAndBadUsage) {
   EXPECT_TRUE(self->windows.Calls().empty());
   const Outcome help = Postmsg({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("usage: postmsg --list"), std::string::npos);
+  EXPECT_NE(help.out.find("usage: postmsg [--pid PID] --list"), std::string::npos);
 }
 
 // Text beyond the bounds is refused by the endpoint; past the frame limit the endpoint answers
@@ -199,37 +245,94 @@ TEST_F(RemotePostmsgTest, OversizeTextIsRefusedAsBadUsage) {
 
 TEST_F(RemotePostmsgTest, TheMostRecentlyCreatedMatchWinsAcrossProcesses) {
   // A live process started after this one, whose endpoint a second fake serves.
-  int gate[2];
-  ASSERT_EQ(pipe(gate), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(gate[1]);
-    char byte;
-    (void)!read(gate[0], &byte, 1);
-    _exit(0);
+  const LiveChild child;
+  FakeProcess newer(folder, child.Pid());
+  newer.windows.AddTopLevel(0x10, "OMBRIX", "Ombrix 2");
+  EXPECT_EQ(Postmsg({"OMBRIX", "WM_CLOSE"}).exitCode, 0);
+  EXPECT_EQ(newer.windows.Calls().size(), 1u);
+  EXPECT_TRUE(self->windows.Calls().empty());
+  // Only the older process has a dialog.
+  EXPECT_EQ(Postmsg({"#32770", "WM_CLOSE"}).exitCode, 0);
+  EXPECT_EQ(self->windows.Calls().size(), 1u);
+  const pid_t me = getpid();
+  EXPECT_EQ(Postmsg({"--list"}).out, Listed({{0x10, child.Pid(), "OMBRIX\tOmbrix 2"},
+                                             {0x20, me, "#32770\tCapture Pin"},
+                                             {0x10, me, "OMBRIX\tOmbrix"}}));
+  // The older process now makes a window after the newer one did: that window is the newest.
+  self->windows.AddTopLevel(0x30, "OMBRIX", "Ombrix 3");
+  EXPECT_EQ(Postmsg({"OMBRIX", "WM_CLOSE"}).exitCode, 0);
+  ASSERT_EQ(self->windows.Calls().size(), 2u);
+  EXPECT_EQ(self->windows.Calls()[1].hwnd, H(0x30));
+  EXPECT_EQ(newer.windows.Calls().size(), 1u);
+  EXPECT_EQ(Postmsg({"--list"}).out, Listed({{0x30, me, "OMBRIX\tOmbrix 3"},
+                                             {0x10, child.Pid(), "OMBRIX\tOmbrix 2"},
+                                             {0x20, me, "#32770\tCapture Pin"},
+                                             {0x10, me, "OMBRIX\tOmbrix"}}));
+}
+
+// Two programs whose main windows have the same handle, as every program numbers its own.
+TEST_F(RemotePostmsgTest, PidChoosesTheProgramAndAHandleInSeveralIsRefused) {
+  const LiveChild child;
+  FakeProcess other(folder, child.Pid());
+  other.windows.AddTopLevel(0x10, "OMBRIX", "Ombrix 2");
+  const pid_t me = getpid();
+  const std::string mine = std::to_string(me);
+
+  const Outcome onlyMine = Postmsg({"--pid", mine, "--list"});
+  EXPECT_EQ(onlyMine.exitCode, 0) << onlyMine.err;
+  EXPECT_EQ(onlyMine.out, Listed({{0x20, me, "#32770\tCapture Pin"}, {0x10, me, "OMBRIX\tOmbrix"}}));
+
+  // By name the newer window would win; --pid keeps to the program named.
+  EXPECT_EQ(Postmsg({"--pid", mine, "OMBRIX", "WM_CLOSE"}).exitCode, 0);
+  ASSERT_EQ(self->windows.Calls().size(), 1u);
+  EXPECT_EQ(self->windows.Calls()[0].hwnd, H(0x10));
+  EXPECT_TRUE(other.windows.Calls().empty());
+
+  const Outcome ambiguous = Postmsg({"@0x10", "WM_CLOSE"});
+  EXPECT_EQ(ambiguous.exitCode, 2);
+  // Newest program first, as the survey orders them.
+  EXPECT_EQ(ambiguous.err, "postmsg: @0x10 is a window of 2 programs (processes " + std::to_string(child.Pid()) + ", " +
+                               mine + "): name one with --pid PID\n");
+  EXPECT_TRUE(other.windows.Calls().empty());
+
+  EXPECT_EQ(Postmsg({"--pid", std::to_string(child.Pid()), "@0x10", "WM_CLOSE"}).exitCode, 0);
+  EXPECT_EQ(other.windows.Calls().size(), 1u);
+  EXPECT_EQ(Postmsg({"@0x20", "WM_CLOSE"}).exitCode, 0) << "a handle only one program has needs no --pid";
+  EXPECT_EQ(self->windows.Calls().size(), 2u);
+
+  const Outcome notThere = Postmsg({"--pid", mine, "@0x99", "WM_CLOSE"});
+  EXPECT_EQ(notThere.exitCode, 1);
+  EXPECT_NE(notThere.err.find("no top-level window @0x99 in process " + mine), std::string::npos) << notThere.err;
+}
+
+TEST_F(RemotePostmsgTest, PidOfAProgramWithoutAnEndpointIsNamed) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--pid", std::to_string(gone), "--list"},
+        std::vector<std::string>{"--pid", std::to_string(gone), "OMBRIX", "WM_CLOSE"}}) {
+    const Outcome run = Postmsg(args);
+    EXPECT_EQ(run.exitCode, 1) << args.back();
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("process " + std::to_string(gone) + " has no endpoint"), std::string::npos) << run.err;
   }
-  close(gate[0]);
-  {
-    FakeProcess newer(folder, child);
-    newer.windows.AddTopLevel(0x10, "OMBRIX", "Ombrix 2");
-    EXPECT_EQ(Postmsg({"OMBRIX", "WM_CLOSE"}).exitCode, 0);
-    EXPECT_EQ(newer.windows.Calls().size(), 1u);
-    EXPECT_TRUE(self->windows.Calls().empty());
-    // Only the older process has a dialog.
-    EXPECT_EQ(Postmsg({"#32770", "WM_CLOSE"}).exitCode, 0);
-    EXPECT_EQ(self->windows.Calls().size(), 1u);
-    EXPECT_EQ(Postmsg({"--list"}).out, "0x10\tOMBRIX\tOmbrix 2\n0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
-    // The older process now makes a window after the newer one did: that window is the newest.
-    self->windows.AddTopLevel(0x30, "OMBRIX", "Ombrix 3");
-    EXPECT_EQ(Postmsg({"OMBRIX", "WM_CLOSE"}).exitCode, 0);
-    ASSERT_EQ(self->windows.Calls().size(), 2u);
-    EXPECT_EQ(self->windows.Calls()[1].hwnd, H(0x30));
-    EXPECT_EQ(newer.windows.Calls().size(), 1u);
-    EXPECT_EQ(Postmsg({"--list"}).out,
-              "0x30\tOMBRIX\tOmbrix 3\n0x10\tOMBRIX\tOmbrix 2\n0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
-  }
-  close(gate[1]);
-  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(self->windows.Calls().empty());
+}
+
+// A live program whose endpoint takes connections but never answers (it hangs).
+TEST_F(RemotePostmsgTest, ListNamesTheProgramsThatDidNotAnswerAndListsTheOthers) {
+  const LiveChild hung;
+  const auto path = SocketPath(folder, hung.Pid());
+  std::string error;
+  const UnixSocket silent = UnixSocket::Listen(path, &error);  // never accepts: nothing answers
+  ASSERT_TRUE(silent.Valid()) << error;
+  const Outcome run = Postmsg({"--list"});
+  unlink(path.c_str());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, Listed({{0x20, getpid(), "#32770\tCapture Pin"}, {0x10, getpid(), "OMBRIX\tOmbrix"}}));
+  EXPECT_EQ(run.err, "postmsg: process " + std::to_string(hung.Pid()) + " (" + path.string() +
+                         ") did not answer: no reply in time\n");
 }
 
 TEST_F(RemotePostmsgTest, StaleSocketsOfDeadProcessesAreIgnoredAndRemoved) {
@@ -246,7 +349,7 @@ TEST_F(RemotePostmsgTest, StaleSocketsOfDeadProcessesAreIgnoredAndRemoved) {
   const Outcome run = Postmsg({"--list"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "0x20\t#32770\tCapture Pin\n0x10\tOMBRIX\tOmbrix\n");
+  EXPECT_EQ(run.out, Listed({{0x20, getpid(), "#32770\tCapture Pin"}, {0x10, getpid(), "OMBRIX\tOmbrix"}}));
   EXPECT_FALSE(std::filesystem::exists(stale));
 }
 

@@ -52,8 +52,8 @@ TEST_F(RemoteRequestHandlerTest, ListsTopLevelWindowsNewestFirst) {
 }
 
 TEST_F(RemoteRequestHandlerTest, PostsWithWindowArgumentsResolvedToHandles) {
-  const Reply reply = handler.Handle(Make(Operation::Post, {kDialog, std::nullopt}, kCommand, std::uint64_t{1002},
-                                          WindowRef{kDialog, 1002}));
+  const Reply reply = handler.Handle(
+      Make(Operation::Post, {kDialog, std::nullopt}, kCommand, std::uint64_t{1002}, WindowRef{kDialog, 1002}));
   EXPECT_EQ(reply.status, Status::Ok);
   const auto calls = windows.Calls();
   ASSERT_EQ(calls.size(), 1u);
@@ -85,19 +85,18 @@ TEST_F(RemoteRequestHandlerTest, RefusedRequestsDeliverNothing) {
       {"a child handle is not a top-level target", Make(Operation::Post, {kEdit, std::nullopt}, kCommand),
        Status::NoWindow},
       {"unknown child ID", Make(Operation::Send, {kDialog, 4242}, kCommand), Status::NoWindow},
-      {"unknown window in lParam", Make(Operation::Post, {kMain, std::nullopt}, kCommand, std::uint64_t{1},
-                                        WindowRef{kDialog, 77}),
+      {"unknown window in lParam",
+       Make(Operation::Post, {kMain, std::nullopt}, kCommand, std::uint64_t{1}, WindowRef{kDialog, 77}),
        Status::NoWindow},
       {"pointer message", Make(Operation::Send, {kMain, std::nullopt}, 0x004E, std::uint64_t{0}, std::uint64_t{0x1234}),
        Status::Refused},
-      {"timer procedure in lParam", Make(Operation::Post, {kMain, std::nullopt}, 0x0113, std::uint64_t{1},
-                                         std::uint64_t{0xdeadbeef}),
+      {"timer procedure in lParam",
+       Make(Operation::Post, {kMain, std::nullopt}, 0x0113, std::uint64_t{1}, std::uint64_t{0xdeadbeef}),
        Status::Refused},
-      {"text for a message that takes none", Make(Operation::Send, {kMain, std::nullopt}, kCommand, std::uint64_t{0},
-                                                  std::string("x")),
-       Status::BadRequest},
-      {"WM_SETTEXT with a raw pointer", Make(Operation::Send, {kMain, std::nullopt}, 0x000C, std::uint64_t{0},
-                                             std::uint64_t{0xdeadbeef}),
+      {"text for a message that takes none",
+       Make(Operation::Send, {kMain, std::nullopt}, kCommand, std::uint64_t{0}, std::string("x")), Status::BadRequest},
+      {"WM_SETTEXT with a raw pointer",
+       Make(Operation::Send, {kMain, std::nullopt}, 0x000C, std::uint64_t{0}, std::uint64_t{0xdeadbeef}),
        Status::BadRequest},
       {"text read as a post", Make(Operation::Post, {kMain, std::nullopt}, 0x000D), Status::Refused},
   };
@@ -107,6 +106,26 @@ TEST_F(RemoteRequestHandlerTest, RefusedRequestsDeliverNothing) {
     EXPECT_FALSE(reply.error.empty()) << c.what;
   }
   EXPECT_TRUE(windows.Calls().empty());
+}
+
+// One class message number means a pointer for one class and a plain number for another.
+TEST_F(RemoteRequestHandlerTest, ClassMessagesThatCarryPointersAreRefusedForTheirClassOnly) {
+  constexpr std::uint64_t kStatusBar = 0x102, kTrackbar = 0x103;
+  windows.AddChild(kMain, 2, kStatusBar);
+  windows.SetClass(kStatusBar, "msctls_statusbar32");
+  windows.AddChild(kMain, 1038, kTrackbar);
+  windows.SetClass(kTrackbar, "msctls_trackbar32");
+  constexpr std::uint32_t kGetPartText = 0x040D, kSetPartText = 0x040B;  // SB_GETTEXTW, SB_SETTEXTW
+  for (std::uint32_t message : {kGetPartText, kSetPartText}) {
+    const Reply reply =
+        handler.Handle(Make(Operation::Send, {kMain, 2}, message, std::uint64_t{0}, std::uint64_t{0x1234}));
+    EXPECT_EQ(reply.status, Status::Refused) << message;
+  }
+  EXPECT_TRUE(windows.Calls().empty());
+  // 0x040B to a trackbar is TBM_SETSELSTART, plain numbers.
+  const Reply plain =
+      handler.Handle(Make(Operation::Send, {kMain, 1038}, kSetPartText, std::uint64_t{1}, std::uint64_t{5}));
+  EXPECT_EQ(plain.status, Status::Ok) << plain.error;
 }
 
 TEST_F(RemoteRequestHandlerTest, SetTextKeepsTheTextAliveAndTurnsAPostIntoASend) {

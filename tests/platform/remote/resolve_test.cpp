@@ -59,21 +59,30 @@ TEST(PostmsgResolve, TheMostRecentlyCreatedMatchWinsAcrossProcesses) {
 }
 
 TEST(PostmsgResolve, TheListingIsNewestFirstAcrossProcesses) {
-  const auto handles = [](const std::vector<WindowInfo>& windows) {
-    std::vector<std::uint64_t> out;
-    for (const WindowInfo& window : windows) out.push_back(window.handle);
+  using Listed = std::pair<pid_t, std::uint64_t>;
+  const auto handles = [](const std::vector<ListedWindow>& windows) {
+    std::vector<Listed> out;
+    for (const ListedWindow& listed : windows) out.push_back({listed.pid, listed.window.handle});
     return out;
   };
-  EXPECT_EQ(handles(NewestFirst(TwoProcesses())), (std::vector<std::uint64_t>{0x20, 0x30, 0x10, 0x10}));
-  EXPECT_EQ(NewestFirst(TwoProcesses())[2].title, "Ombrix");
+  EXPECT_EQ(handles(NewestFirst(TwoProcesses())),
+            (std::vector<Listed>{{200, 0x20}, {100, 0x30}, {200, 0x10}, {100, 0x10}}));
+  EXPECT_EQ(NewestFirst(TwoProcesses())[2].window.title, "Ombrix");
 
   // Equal times keep the survey's order: the newer process, then the order it listed.
   std::vector<ProcessWindows> tied = {
       {200, "200.sock", {{0x1, 7, "A", ""}, {0x2, 7, "B", ""}}},
       {100, "100.sock", {{0x3, 7, "C", ""}}},
   };
-  EXPECT_EQ(handles(NewestFirst(tied)), (std::vector<std::uint64_t>{0x1, 0x2, 0x3}));
+  EXPECT_EQ(handles(NewestFirst(tied)), (std::vector<Listed>{{200, 0x1}, {200, 0x2}, {100, 0x3}}));
   EXPECT_TRUE(NewestFirst({}).empty());
+}
+
+TEST(PostmsgResolve, ProcessesWithAWindowThatMatches) {
+  EXPECT_EQ(ProcessesWith(TwoProcesses(), Handle(0x10)), (std::vector<pid_t>{200, 100}));
+  EXPECT_EQ(ProcessesWith(TwoProcesses(), Handle(0x30)), (std::vector<pid_t>{100}));
+  EXPECT_EQ(ProcessesWith(TwoProcesses(), Named("OMBRIX")), (std::vector<pid_t>{200, 100}));
+  EXPECT_TRUE(ProcessesWith(TwoProcesses(), Handle(0x99)).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <future>
 #include <random>
 
 #include "fake_windows.h"
@@ -22,13 +23,13 @@ using test_support::TempFolder;
 
 class RemoteServerTest : public ::testing::Test {
  protected:
-  void Start(uid_t allowed = geteuid()) {
+  void Start(uid_t allowed = geteuid(), std::chrono::milliseconds ioTimeout = std::chrono::milliseconds(300)) {
     std::string error;
     UnixSocket listener = UnixSocket::Listen(socketPath, &error);
     ASSERT_TRUE(listener.Valid()) << error;
     ServerOptions options;
     options.allowedUid = allowed;
-    options.ioTimeout = std::chrono::milliseconds(300);
+    options.ioTimeout = ioTimeout;
     server = std::make_unique<Server>(std::move(listener), windows, options);
     ASSERT_TRUE(server->Running());
   }
@@ -125,6 +126,69 @@ TEST_F(RemoteServerTest, AClientThatStallsOrHangsUpDoesNotStopTheServer) {
     ExpectStillServing();
   }
   ExpectStillServing();
+}
+
+// Stalled clients hold their connections for far longer than the client below waits: it is only
+// answered if they hold up nothing.
+TEST_F(RemoteServerTest, StalledClientsHoldUpNoOtherClient) {
+  Start(geteuid(), std::chrono::seconds(60));
+  std::vector<UnixSocket> stalled;
+  for (int i = 0; i < 5; ++i) stalled.push_back(Connect());  // connected, never a byte
+  const auto soon = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (const std::vector<std::uint8_t>& part : {std::vector<std::uint8_t>{0x10, 0x00},  // half a length
+                                                Frame(EncodeRequest(Request{}))}) {
+    for (int i = 0; i < 2; ++i) {
+      stalled.push_back(Connect());
+      auto bytes = part;
+      if (bytes.size() > 4) bytes.pop_back();  // a whole length, the body one byte short
+      ASSERT_EQ(stalled.back().WriteAll(bytes, soon), IoResult::Ok);
+    }
+  }
+  for (const UnixSocket& connection : stalled) ASSERT_TRUE(connection.Valid());
+  for (int round = 0; round < 3; ++round) {
+    postmsg::ExchangeFailure failure;
+    const auto reply = postmsg::Exchange(socketPath, Request{}, std::chrono::seconds(5), &failure);
+    ASSERT_TRUE(reply) << "round " << round << ": " << failure.text;
+    EXPECT_EQ(reply->windows.size(), 1u);
+  }
+}
+
+TEST_F(RemoteServerTest, AStalledClientGetsAnErrorAtItsDeadline) {
+  Start();
+  const UnixSocket silent = Connect();
+  std::vector<std::uint8_t> payload;
+  ASSERT_EQ(silent.ReadFrame(kMaxReplyBytes, std::chrono::steady_clock::now() + std::chrono::seconds(10), payload),
+            IoResult::Ok);
+  const auto reply = DecodeReply(payload, nullptr);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, Status::BadRequest);
+  EXPECT_EQ(reply->error, "request incomplete");
+  EXPECT_TRUE(windows.Calls().empty());
+}
+
+// A send waits for its window's thread; meanwhile other requests are carried out.
+TEST_F(RemoteServerTest, ASendToABusyWindowHoldsUpNoOtherRequest) {
+  windows.AddTopLevel(0x20, "Busy", "");
+  windows.HoldSends(0x20);
+  Start();
+  Request send;
+  send.operation = Operation::Send;
+  send.target = {0x20, std::nullopt};
+  send.message = 0x0400;
+  auto waiting = std::async(std::launch::async, [&] { return Ask(send); });
+  ASSERT_TRUE(windows.WaitForHeldSend());
+  Request post = send;
+  post.operation = Operation::Post;
+  post.target = {0x10, std::nullopt};
+  for (const Request& other : {Request{}, post}) {
+    const auto reply = Ask(other);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, Status::Ok);
+  }
+  windows.ReleaseHeldSends();
+  const auto answered = waiting.get();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, Status::Ok);
 }
 
 // Bounded fuzz: random frames and random bytes on the socket; every connection gets an error or

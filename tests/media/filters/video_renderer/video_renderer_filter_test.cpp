@@ -249,6 +249,52 @@ TEST_F(VideoRendererTest, FramesReachTheWindowScaledToTheDestination) {
   EXPECT_EQ(Drawn(), 2);
 }
 
+// YUY2 in four quadrants: red, green / blue, white (testing::kQuadrantColours).
+Bytes Yuy2Quadrants(int width, int height) {
+  constexpr testing::Yuv kColours[4] = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128}};
+  Bytes out;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 2) {
+      const testing::Yuv& c = kColours[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+      out.insert(out.end(), {c.y, c.u, c.y, c.v});
+    }
+  }
+  return out;
+}
+
+TEST_F(VideoRendererTest, ALetterboxedPictureKeepsItsCornersAndRecycledFramesKeepNoOldPicture) {
+  ConnectYuy2();
+  ASSERT_EQ(renderer->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);
+  HWND child = VideoWindow();
+  ASSERT_EQ(control->Run(), S_OK);
+  const Bytes quadrants = Yuy2Quadrants(kWidth, kHeight);
+  // Filled whole first, so every recycled frame has picture where the bars will be.
+  ASSERT_EQ(renderer->SetWindowPosition(0, 0, 300, 120), S_OK);
+  ASSERT_EQ(renderer->SetDestinationPosition(0, 0, 300, 120), S_OK);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(PushFrame(i, quadrants), S_OK);
+  // 4:3 in 300x120: 160x120, centred with bars of 70 left and right.
+  ASSERT_EQ(renderer->SetDestinationPosition(70, 0, 160, 120), S_OK);
+  for (int i = 4; i < 8; ++i) {
+    ASSERT_EQ(PushFrame(i, quadrants), S_OK);
+    const auto frame = ui::LastPresentedFrame(child);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width, 300);
+    for (const auto& [x, y] : {std::pair{0, 0}, {69, 60}, {230, 60}, {299, 119}}) {
+      EXPECT_EQ(testing::RgbAt(frame->rgb, 300, x, y), (Rgb{0, 0, 0})) << "bar at " << x << "," << y << ", frame " << i;
+    }
+    // Each corner of the picture shows its quadrant's colour: nothing cut, nothing mirrored.
+    const struct { int x, y, quadrant; } corners[] = {{72, 2, 0}, {227, 2, 1}, {72, 117, 2}, {227, 117, 3}};
+    for (const auto& c : corners) {
+      const Rgb seen = testing::RgbAt(frame->rgb, 300, c.x, c.y);
+      const Rgb want = testing::kQuadrantColours[c.quadrant];
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(seen[channel], want[channel], 24) << "corner " << c.quadrant << " is " << seen << ", frame " << i;
+      }
+    }
+  }
+  EXPECT_EQ(Drawn(), 8);
+}
+
 TEST_F(VideoRendererTest, CountsDrawnLateAndUnconvertibleFramesAndMeasuresTheRate) {
   ConnectYuy2();
   ASSERT_EQ(renderer->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);

@@ -2,7 +2,8 @@
 //
 // Creates a top-level window of class CLASS titled "Remote Test Ω" with an automatic check box
 // (ID 101), a plain check box (102), an edit holding "café" (103), a drop-down list with three
-// items (104) and a trackbar 0..100 at 25 (105); and a second window of class CLASS + "Vanish"
+// items (104, the only control at client (120, 40), 120x22 closed, so a click can find it on a
+// display) and a trackbar 0..100 at 25 (105); and a second window of class CLASS + "Vanish"
 // that destroys itself when asked its text length. It prints what its main window receives, one
 // line each, and "ready" once it runs its message loop:
 //   command ID CODE child|none|other   WM_COMMAND (lParam: the control with that ID, null, other)
@@ -92,8 +93,9 @@ bool Register(const std::u16string& name, WNDPROC proc) {
   return RegisterClassW(&wc) != 0;
 }
 
-HWND Child(HWND parent, LPCWSTR className, LPCWSTR text, DWORD style, int id) {
-  return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 80, 20, parent,
+HWND Child(HWND parent, LPCWSTR className, LPCWSTR text, DWORD style, int id, RECT place = {0, 0, 80, 20}) {
+  return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top, parent,
                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
 }
 
@@ -112,12 +114,12 @@ int main(int argc, char** argv) {
   }
 
   HWND main = CreateWindowExW(0, mainClass.c_str(), u"Remote Test \u03A9", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+                              CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr, nullptr, nullptr, nullptr);
   if (main == nullptr) return 3;
   Child(main, WC_BUTTON, u"Auto", BS_AUTOCHECKBOX, kAutoCheck);
   Child(main, WC_BUTTON, u"Plain", BS_CHECKBOX, kPlainCheck);
   Child(main, WC_EDIT, u"caf\u00E9", 0, kEdit);
-  HWND combo = Child(main, WC_COMBOBOX, u"", CBS_DROPDOWNLIST, kCombo);
+  HWND combo = Child(main, WC_COMBOBOX, u"", CBS_DROPDOWNLIST, kCombo, {120, 40, 240, 140});
   for (const WCHAR* item : {u"640x480", u"1280x720 \u2013 MJPG", u"\u00DCn\u00EFcode"}) {
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   }

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/message.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_tools.h"
 
 namespace ombrix::remote {
 namespace {
@@ -36,7 +37,7 @@ struct ToolRun {
 class RemoteWindowedTest : public ::testing::Test {
  protected:
   std::map<std::string, std::string> Environment() const {
-    return {{"XDG_RUNTIME_DIR", temp.path().string()}, {"OMBRIX_DISPLAY", "headless"}};
+    return {{"XDG_RUNTIME_DIR", temp.path().string()}, {"OMBRIX_DISPLAY", display}};
   }
 
   std::unique_ptr<ChildProcess> StartProgram() {
@@ -92,6 +93,7 @@ class RemoteWindowedTest : public ::testing::Test {
   }
 
   TempFolder temp;
+  std::string display = "headless";
   std::string windowClass = "RemoteTestWin" + std::to_string(getpid());
   std::unique_ptr<ChildProcess> program;
 };
@@ -332,6 +334,35 @@ TEST_F(RemoteWindowedTest, AnUnsafeFolderLeavesTheProgramRunningWithoutAnEndpoin
   const std::string headless = "ombrix: running headless";
   if (const size_t at = err.find(headless); at != std::string::npos) err.erase(at, err.find('\n', at) + 1 - at);
   EXPECT_EQ(err, "ombrix: remote endpoint not opened: " + folder.string() + " is open to other users\n");
+}
+
+// The X11 view shows a combo box's list in a menu loop of its own; a send must be answered while
+// it is open (the sender would otherwise wait until the user closes it).
+TEST_F(RemoteWindowedTest, SendsAreAnsweredWhileAComboListIsOpenOnX11) {
+  if (std::getenv("OMBRIX_REMOTE_X11_TESTS") == nullptr || std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "runs on its own X server (ctest's platform_remote_windowed_x11)";
+  }
+  display = "x11";
+  StartAndWaitReady();
+  std::optional<POINT> origin;
+  for (const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+       !origin && std::chrono::steady_clock::now() < deadline;) {
+    origin = test_support::xtools::XOrigin("Remote Test .*");
+  }
+  ASSERT_TRUE(origin) << "the window never showed on the X server";
+  // The middle of the closed combo box (client 120,40, 120x22).
+  test_support::xtools::Run("xdotool mousemove " + std::to_string(origin->x + 180) + " " +
+                            std::to_string(origin->y + 51) + " click 1");
+  ASSERT_EQ(program->ReadLine(kTimeout), "command 104 7 child") << "CBN_DROPDOWN, as the list opens";
+
+  const ToolRun count = Postmsg({"--send", Child(104), "CB_GETCOUNT"});
+  EXPECT_EQ(count.exitCode, 0) << count.err;
+  EXPECT_EQ(count.out, "3\n");
+  EXPECT_EQ(Send({Child(103), "WM_GETTEXT"}), "caf\xC3\xA9\n");
+
+  test_support::xtools::Run("xdotool key Escape");
+  EXPECT_EQ(program->ReadLine(kTimeout), "command 104 8 child") << "CBN_CLOSEUP, as the list closes";
+  EXPECT_EQ(Send({Child(104), "CB_GETCURSEL"}), "-1\n") << "dismissed, nothing chosen";
 }
 
 // postmsg's names must be the core's numbers.

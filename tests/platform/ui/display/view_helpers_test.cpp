@@ -30,6 +30,14 @@ TEST(LabelText, Utf8OffsetCountsBytesAndClamps) {
   EXPECT_EQ(Utf8Offset(text, -5), 0);
 }
 
+// FLTK's byte positions back to the window text's, a character outside the BMP included.
+TEST(LabelText, Utf16PositionCountsUnitsAndClamps) {
+  const std::string utf8 = "a\xc3\xa9" "b\xf0\x9f\x98\x80";  // a, é (2 bytes), b, an emoji (4 bytes, 2 units)
+  for (auto [offset, position] : {std::pair{0, 0}, {1, 1}, {3, 2}, {4, 3}, {8, 5}, {99, 5}, {-1, 0}}) {
+    EXPECT_EQ(Utf16Position(utf8, offset), static_cast<size_t>(position)) << offset;
+  }
+}
+
 TEST(KeyMap, KeysBecomeVirtualKeysWithModifiers) {
   struct Case {
     int flKey;
@@ -48,6 +56,7 @@ TEST(KeyMap, KeysBecomeVirtualKeysWithModifiers) {
       {FL_F + 4, 0, VK_F1 + 3, 0},
       {FL_Escape, 0, VK_ESCAPE, 0},
       {FL_Delete, 0, VK_DELETE, 0},
+      {FL_Insert, FL_SHIFT, VK_INSERT, input::MOD_KEY_SHIFT},  // paste
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flKey);
@@ -93,6 +102,7 @@ TEST(WidgetKind, ClassAndStyleChooseTheWidget) {
       {u"ComboBox", CBS_DROPDOWNLIST | CBS_SORT, WidgetKind::ComboDropList},
       {u"msctls_trackbar32", TBS_BOTH | TBS_NOTICKS, WidgetKind::Trackbar},
       {u"CommandBar", 0, WidgetKind::CommandBar},
+      {u"MSCTLS_STATUSBAR32", SBARS_SIZEGRIP, WidgetKind::StatusBar},
       {u"VideoRenderer", 0, WidgetKind::Panel},
       {u"BUTTONS", BS_PUSHBUTTON, WidgetKind::Panel},
   };

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib's None macro would break its headers.
 #include <FL/fl_draw.H>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -43,9 +45,16 @@ constexpr WCHAR kMainClass[] = u"WindowManagerTestMain";
 constexpr char kMainTitle[] = "Ombrix WM Test";
 
 std::vector<WORD> g_commands;  // WM_COMMAND IDs the main window received
+struct SizeMessage {
+  WPARAM kind;
+  int w, h;
+  bool operator==(const SizeMessage&) const = default;
+};
+std::vector<SizeMessage> g_sizes;  // WM_SIZE the main window received
 
 LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  if (msg == WM_SIZE) g_sizes.push_back({wParam, LOWORD(lParam), HIWORD(lParam)});
   if (msg == WM_CLOSE) return 0;  // the suite's window stays for every test
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -204,13 +213,72 @@ TEST_F(FltkViewUnderWindowManager, TheWindowManagerPlacesAndKeepsTheWindowWhileI
   EXPECT_TRUE(PumpUntil([] { return XWindowNamed(kMainTitle) == mainX_; }));
 }
 
-TEST_F(FltkViewUnderWindowManager, TheWindowCarriesItsClassIconAndCannotBeResized) {
+// Asks the window manager to maximise or restore a window, as a pager or a title-bar button does
+// (_NET_WM_STATE, sent to the root window).
+void RequestMaximized(unsigned long window, bool maximized) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = maximized ? 1 : 0;  // add, remove
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XCloseDisplay(display);
+}
+
+SIZE CoreClient(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return SIZE{r.right, r.bottom};
+}
+
+TEST_F(FltkViewUnderWindowManager, TheWindowCarriesItsClassIconAndIsResizedAndMaximisedByTheUser) {
   EXPECT_TRUE(Has(Xprop(mainX_, "_NET_WM_ICON"), "Icon (32 x 32)")) << "icon 101 of the class";
-  EXPECT_TRUE(HintsFixTheSize(mainX_)) << Xprop(mainX_, "WM_NORMAL_HINTS");
+  const std::string hints = Xprop(mainX_, "WM_NORMAL_HINTS");
+  EXPECT_TRUE(Has(hints, "minimum size: 320 by 240")) << hints;
+  EXPECT_FALSE(Has(hints, "maximum size")) << hints;
   const std::string actions = Xprop(mainX_, "_NET_WM_ALLOWED_ACTIONS");
-  EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_CLOSE")) << actions;
-  EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MAXIMIZE")) << actions;
-  EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_RESIZE")) << actions;
+  for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_RESIZE"}) {
+    EXPECT_TRUE(Has(actions, action)) << action << " in " << actions;
+  }
+  g_sizes.clear();
+
+  // A drag of the frame (the window manager sizes the client) reaches the core as WM_SIZE.
+  Shell("xdotool windowsize --sync " + std::to_string(mainX_) + " 700 500");
+  EXPECT_TRUE(PumpUntil([] { return CoreClient(main_).cx == 700 && CoreClient(main_).cy == 500; }))
+      << CoreClient(main_).cx << "x" << CoreClient(main_).cy;
+  ASSERT_FALSE(g_sizes.empty());
+  EXPECT_EQ(g_sizes.back(), (SizeMessage{SIZE_RESTORED, 700, 500}));
+  // Never below the minimum, whatever is asked.
+  Shell("xdotool windowsize --sync " + std::to_string(mainX_) + " 100 80");
+  Pump(200);
+  EXPECT_GE(GeometryOf(mainX_).w, 320);
+  EXPECT_GE(CoreClient(main_).cy, 240);
+
+  // Maximised: the whole work area, said as SIZE_MAXIMIZED; restored: back to SIZE_RESTORED.
+  RequestMaximized(mainX_, true);
+  EXPECT_TRUE(PumpUntil([] { return !g_sizes.empty() && g_sizes.back().kind == SIZE_MAXIMIZED; }));
+  Pump(200);
+  const Geometry maximized = GeometryOf(mainX_);
+  EXPECT_GT(maximized.w, 900) << "on a 1024-wide screen";
+  EXPECT_EQ(CoreClient(main_).cx, maximized.w);
+  EXPECT_EQ(CoreClient(main_).cy, maximized.h);
+  EXPECT_NE(GetWindowLongW(main_, GWL_STYLE) & WS_MAXIMIZE, 0);
+  Screenshot::Take("wm-main-maximised");
+  RequestMaximized(mainX_, false);
+  EXPECT_TRUE(PumpUntil([] { return !g_sizes.empty() && g_sizes.back().kind == SIZE_RESTORED; }));
+  Pump(200);
+  EXPECT_EQ(CoreClient(main_).cx, GeometryOf(mainX_).w);
+  EXPECT_EQ(GetWindowLongW(main_, GWL_STYLE) & WS_MAXIMIZE, 0);
+
+  // The program's own size change still reaches the X window.
+  SetWindowPos(main_, nullptr, 0, 0, 480, 360, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(PumpUntil([] { return GeometryOf(mainX_).w == 480 && GeometryOf(mainX_).h == 360; }));
 }
 
 TEST_F(FltkViewUnderWindowManager, MenuKeysOpenTheMenusAndChooseTheirItems) {
@@ -355,8 +423,22 @@ TEST_F(FltkViewUnderWindowManager, EveryDialogTemplateIsADialogOfItsOwner) {
 }
 
 // The pixels a control of this kind leaves for its label's text: a check box gives the front to its
-// square (as high as the font, with its margins), a push button keeps clear of its frame.
-int LabelRoom(const DialogItemTemplate& item, int width, Fl_Fontsize size) {
+// square (as high as the font, with its margins), a push button keeps clear of its frame, and a
+// one-line static may run on up to the next control on its row (into a trackbar's free margin),
+// or to the dialog's edge.
+int LabelRoom(const DialogTemplate& dialog, const DialogItemTemplate& item, SIZE base, Fl_Fontsize size) {
+  const RECT px = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, base);
+  if (item.classAtom == kStaticAtom) {
+    int right = DialogUnitsToPixels(RECT{0, 0, dialog.cx, 0}, base).right;
+    for (const DialogItemTemplate& other : dialog.items) {
+      const bool sameRow = other.y < item.y + item.cy && item.y < other.y + other.cy;
+      if (&other == &item || !sameRow || other.x <= item.x || !(other.style & WS_VISIBLE)) continue;
+      const int margin = other.className == TRACKBAR_CLASSW ? 4 : 0;
+      right = std::min(right, static_cast<int>(DialogUnitsToPixels(RECT{other.x, 0, 0, 0}, base).left) + margin);
+    }
+    return right - px.left;
+  }
+  const int width = px.right - px.left;
   if (item.classAtom != kButtonAtom) return width;
   const DWORD type = item.style & BS_TYPEMASK;
   const bool box = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
@@ -374,13 +456,9 @@ TEST_F(FltkViewUnderWindowManager, EveryLabelOfTheProgramsDialogsFitsItsControlI
       if (item.text.empty() || (item.classAtom != kStaticAtom && item.classAtom != kButtonAtom)) continue;
       const std::string text = WideToUtf8(item.text);
       SCOPED_TRACE(std::to_string(resource.id) + " \"" + text + "\"");
-      const RECT px = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, base);
-      const int width = px.right - px.left;
-      // Statics may draw a label a pixel smaller to keep it on one line; others take the font as is.
-      const Fl_Fontsize size = item.classAtom == kStaticAtom ? FittedSize(text, width, font) : font.size;
-      EXPECT_GE(size, font.size - 1);
-      fl_font(font.face, size);
-      EXPECT_LE(fl_width(text.c_str()), LabelRoom(item, width, size)) << "in " << width << " px at size " << size;
+      // Every label at the font's own size, as its neighbours are drawn.
+      fl_font(font.face, font.size);
+      EXPECT_LE(fl_width(text.c_str()), LabelRoom(dialog, item, base, font.size));
     }
   }
 }

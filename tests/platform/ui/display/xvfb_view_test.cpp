@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -414,6 +415,102 @@ TEST_F(FltkViewOnX, XdotoolTypingGoesIntoTheFocusedEdit) {
   };
   EXPECT_TRUE(PumpUntil([&] { return text().find(u"X1") != std::u16string::npos; }))
       << "text now: " << WideToUtf8(text());
+}
+
+// Pixels of the selection's highlight (a clear blue) in a rectangle.
+int Highlighted(const Screenshot& shot, RECT r) {
+  int count = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      const unsigned char* p = shot.At(x, y);
+      if (p[2] > 200 && p[0] < 120 && p[1] > 100 && p[1] < 200) ++count;
+    }
+  }
+  return count;
+}
+
+// What another program reads from a board; run in the background, as this program must keep
+// pumping to answer it.
+class BoardReader {
+ public:
+  explicit BoardReader(const char* board) : path_(Screenshot::PathOf(std::string("board-") + board) + ".txt") {
+    std::remove(path_.c_str());
+    std::system(("(xclip -o -selection " + std::string(board) + " > " + path_ + ".part 2>/dev/null; mv " + path_ +
+                 ".part " + path_ + ") &")
+                    .c_str());
+  }
+  std::optional<std::string> Text() const {
+    FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string text;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::optional<std::string> ReadBoard(const char* board) {
+  BoardReader reader(board);
+  std::optional<std::string> text;
+  PumpUntil([&] { return (text = reader.Text()).has_value(); });
+  return text;
+}
+
+// A drag across the still pattern selects it in the core; the view draws the highlight, offers it
+// as the primary selection, and Ctrl+C, Ctrl+A and Ctrl+V work with the X clipboard.
+TEST_F(FltkViewOnX, XdotoolDragSelectsAndTheClipboardIsTheDesktops) {
+  if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "xclip is not installed (scripts/install-deps)";
+  HWND edit = GetDlgItem(dialog_, kStillPattern);
+  SetWindowTextW(edit, u"test%d.jpg");
+  const RECT r = OnScreen(dialog_, kDialogTitle, edit);
+  const std::string y = std::to_string((r.top + r.bottom) / 2);
+  const RECT inside{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+  Pump(50);
+  const int before = Highlighted(Screenshot::Take("fltk-view-edit-unselected"), inside);
+
+  // From before the first character to past the last one.
+  std::system(("(xdotool mousemove --sync " + std::to_string(r.left + 2) + " " + y + " mousedown 1 sleep 0.1 mousemove --sync " +
+               std::to_string(r.left + 40) + " " + y + " sleep 0.1 mousemove --sync " + std::to_string(r.right - 4) +
+               " " + y + " sleep 0.1 mouseup 1) &")
+                  .c_str());
+  auto selection = [&] {
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return std::pair<DWORD, DWORD>(from, to);
+  };
+  ASSERT_TRUE(PumpUntil([&] { return selection() == std::pair<DWORD, DWORD>(0, 10); }))
+      << selection().first << ".." << selection().second;
+  EXPECT_EQ(GetFocus(), edit);
+  Screenshot shot;
+  EXPECT_TRUE(PumpUntil([&] {
+    shot = Screenshot::Take("fltk-view-edit-selection");
+    return shot.Valid() && Highlighted(shot, inside) > before + 200;
+  })) << "see " << OMBRIX_SHOT_DIR << "/fltk-view-edit-selection.png";
+  EXPECT_EQ(ReadBoard("primary"), "test%d.jpg");
+
+  // A double click past the end takes the last word. (Moved a little: --sync waits for a move.)
+  std::system(("xdotool mousemove --sync " + std::to_string(r.right - 8) + " " + y + " click --repeat 2 --delay 80 1")
+                  .c_str());
+  EXPECT_TRUE(PumpUntil([&] { return selection() == std::pair<DWORD, DWORD>(7, 10); }))
+      << selection().first << ".." << selection().second;
+
+  std::system("xdotool key ctrl+a ctrl+c");
+  EXPECT_TRUE(PumpUntil([&] { return selection() == std::pair<DWORD, DWORD>(0, 10); }));
+  Pump(100);
+  EXPECT_EQ(ReadBoard("clipboard"), "test%d.jpg");
+
+  std::system("printf 'shot%%d.jpg\\nsecond line' | xclip -selection clipboard");
+  std::system("xdotool key ctrl+a ctrl+v");
+  auto text = [&] {
+    WCHAR buffer[64] = {};
+    GetWindowTextW(edit, buffer, 64);
+    return std::u16string(buffer);
+  };
+  EXPECT_TRUE(PumpUntil([&] { return text() == u"shot%d.jpg"; })) << WideToUtf8(text());
 }
 
 TEST_F(FltkViewOnX, XdotoolMenuChoiceReachesTheMainWindow) {
