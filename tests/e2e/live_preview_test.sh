@@ -22,6 +22,9 @@ expect_stderr_lacks "Vantrel:"
 expect_stderr_lacks "failed."
 
 # 2. The renderer's measured rate settles near the camera's 30 fps; each look is a box to close.
+# Under ThreadSanitizer the program runs several times slower: frames must flow, at any rate.
+lowest_rate=27
+[ "${OMBRIX_TEST_SANITIZER:-}" != thread ] || lowest_rate=1
 rate=""
 dropped=""
 deadline=$((SECONDS + 20))
@@ -33,12 +36,14 @@ while :; do
   [[ "$text" =~ ^Frame\ Rate\ ([0-9]+)\ Frame\ Dropped\ ([0-9]+)$ ]] || fail "frame rate box says '$text'"
   rate=${BASH_REMATCH[1]}
   dropped=${BASH_REMATCH[2]}
-  [ "$rate" -ge 27 ] && [ "$rate" -le 33 ] && break
+  [ "$rate" -ge "$lowest_rate" ] && [ "$rate" -le 33 ] && break
   [ $SECONDS -lt $deadline ] || fail "measured rate $rate fps, expected about 30"
   sleep 0.5
 done
-expect_eq "frames dropped" "$dropped" 0
-expect_stderr_has $'CCaptureFramework: statData->lFramesDropped. 0 \r\n'
+if [ "${OMBRIX_TEST_SANITIZER:-}" != thread ]; then
+  expect_eq "frames dropped" "$dropped" 0
+  expect_stderr_has $'CCaptureFramework: statData->lFramesDropped. 0 \r\n'
+fi
 
 # 3. Nothing is recorded until a recording starts.
 exit_app
