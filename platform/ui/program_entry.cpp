@@ -7,6 +7,7 @@
 
 #include "platform/kernel/device_manager.h"
 #include "platform/kernel/settings.h"
+#include "platform/kernel/write_signals.h"
 #include "platform/ui/termination_signals.h"
 #include "platform/win/wstring.h"
 
@@ -84,6 +85,7 @@ void PrintHelp(const ProgramIdentity& program, std::ostream& out) {
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramIdentity& program, std::ostream& out,
                                      std::ostream& err) {
   if (argc <= 1) {
+    kernel::IgnoreWriteSignals();
     CloseProgramOnTerminationSignals();
     return std::nullopt;
   }

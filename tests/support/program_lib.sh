@@ -70,7 +70,6 @@ wait_app() {
   APP_RC=$?
   set -e
   APP_PID=""
-OTHER_PIDS=()  # programs started beside the first (tests/e2e/e2e_lib.sh's start_other_app)
 }
 
 postmsg() { "$BIN/postmsg" "$@"; }
