@@ -23,12 +23,16 @@
 //
 // Locks: the frame lock (one frame made at a time) is taken before the node's lock, and the
 // picture is drawn with only the frame lock held, so ioctls wait for copying, never for drawing.
+// Each buffer remembers which frame's picture it holds, so a raw frame rewrites only what moved
+// since (raw_picture.h): a capture buffer is the camera's to write and the program's to read.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "media/filters/camera/v4l2/fake/buffer_queue.h"
 #include "media/filters/camera/v4l2/fake/control_set.h"
@@ -92,7 +96,8 @@ class CaptureNode final : public FakeNode {
   bool TickHoldingFrameLock(uint64_t session, uint64_t frame);
   bool UnplugDueLocked() const;
   bool DroppedByDescription(uint64_t frame) const;
-  void DeliverLocked(uint32_t index, std::span<const uint8_t> bytes, uint64_t frame);
+  void DeliverLocked(uint32_t index, const RenderedFrame& rendered, uint64_t frame);
+  void WriteFrameLocked(uint32_t index, const RenderedFrame& rendered, uint64_t frame, size_t bytes);
 
   const FramePacing pacing_;
 
@@ -102,6 +107,7 @@ class CaptureNode final : public FakeNode {
   FrameSize size_;
   v4l2_fract interval_;
   BufferQueue queue_;
+  std::vector<std::optional<uint64_t>> pictureIn_;  // by buffer: the raw frame it holds, if any
   const OpenFile* owner_ = nullptr;
   bool streaming_ = false;
   bool waitingForBuffers_ = true;

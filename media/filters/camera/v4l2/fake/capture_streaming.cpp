@@ -65,6 +65,7 @@ int CaptureNode::RequestBuffers(OpenFile& file, v4l2_requestbuffers* request) {
   if (Busy(file) || streaming_) return EBUSY;
   const uint32_t length = ImageSize(*FindPixelFormat(format_->fourcc), size_.width, size_.height);
   const int error = queue_.Request(request, length);
+  pictureIn_.assign(queue_.Allocated() ? queue_.Memory()->Count() : 0, std::nullopt);  // new memory holds none
   owner_ = queue_.Allocated() ? &file : nullptr;
   waitingForBuffers_ = true;
   RefreshReadinessLocked();
@@ -179,27 +180,42 @@ bool CaptureNode::TickHoldingFrameLock(uint64_t session, uint64_t frame) {
     if (DroppedByDescription(frame) || !queue_.HasQueued()) return true;
     request = {format_->fourcc, size_.width, size_.height, frame, Camera().mjpgWithoutHuffmanTables};
   }
-  const std::span<const uint8_t> bytes = renderer_.Render(request);
+  const RenderedFrame rendered = renderer_.Render(request);
   std::lock_guard lock(mutex_);
   if (!InSession(session)) return false;
-  if (std::optional<uint32_t> index = queue_.NextQueued()) DeliverLocked(*index, bytes, frame);
+  if (std::optional<uint32_t> index = queue_.NextQueued()) DeliverLocked(*index, rendered, frame);
   return true;
 }
 
-void CaptureNode::DeliverLocked(uint32_t index, std::span<const uint8_t> bytes, uint64_t frame) {
+void CaptureNode::DeliverLocked(uint32_t index, const RenderedFrame& rendered, uint64_t frame) {
   const uint32_t length = queue_.Memory()->Length();
-  auto used = static_cast<uint32_t>(std::min<size_t>(bytes.size(), length));
-  bool error = bytes.empty() || bytes.size() > length;  // encoding failed, or the frame overflowed
+  const size_t size = rendered.raw ? rendered.raw->Size() : rendered.jpeg.size();
+  auto used = static_cast<uint32_t>(std::min<size_t>(size, length));
+  bool error = size == 0 || size > length;  // encoding failed, or the frame overflowed
   const uint32_t every = Camera().corruptEvery;
   if (every != 0 && (frame + 1) % every == 0) {
     used /= 2;
     error = error || Camera().corruption == Corruption::Flagged;
   }
-  std::memcpy(queue_.Memory()->Bytes(index), bytes.data(), used);
+  WriteFrameLocked(index, rendered, frame, used);
   queue_.Complete(index, used, error, static_cast<uint32_t>(frame), ToTimeval(clock_.DueNs(frame)));
   ++framesDelivered_;
   changed_.notify_all();
   RefreshReadinessLocked();
+}
+
+// A raw picture is painted whole (a cut-short frame only says fewer bytes); a JPEG is copied as
+// far as `bytes`.
+void CaptureNode::WriteFrameLocked(uint32_t index, const RenderedFrame& rendered, uint64_t frame, size_t bytes) {
+  uint8_t* buffer = queue_.Memory()->Bytes(index);
+  std::optional<uint64_t>& held = pictureIn_[index];
+  if (!rendered.raw) {
+    held.reset();
+    std::memcpy(buffer, rendered.jpeg.data(), bytes);
+  } else if (rendered.raw->Size() <= queue_.Memory()->Length()) {  // always: buffers are of its image size
+    rendered.raw->Paint(frame, held, buffer);
+    held = frame;
+  }
 }
 
 }  // namespace ombrix::media::v4l2::fake

@@ -35,11 +35,11 @@ void DrawBars(Planes422* planes, uint32_t barRows) {
   }
 }
 
-void DrawBlock(Planes422* planes, uint32_t barRows, uint64_t frame) {
-  const uint32_t left = MovingBlockLeft(planes->width, frame);
-  const uint32_t right = std::min(planes->width, left + BlockWidth(planes->width));
-  const uint32_t top = barRows / 4;
-  FillRows(planes, top, std::max(top, barRows - barRows / 4), left, right, kBlock);
+uint32_t BarRows(uint32_t height) { return height - height / 4; }
+
+void DrawBlock(Planes422* planes, uint64_t frame) {
+  const PictureRect block = MovingBlockRect(planes->width, planes->height, frame);
+  FillRows(planes, block.top, block.bottom, block.left, block.right, kBlock);
 }
 
 void DrawRamp(Planes422* planes, uint32_t firstRow) {
@@ -52,6 +52,14 @@ void DrawRamp(Planes422* planes, uint32_t firstRow) {
     std::memset(&planes->cb[row * chromaWidth], 128, chromaWidth);
     std::memset(&planes->cr[row * chromaWidth], 128, chromaWidth);
   }
+}
+
+void SizePlanes(uint32_t width, uint32_t height, Planes422* planes) {
+  planes->width = width;
+  planes->height = height;
+  planes->y.resize(static_cast<size_t>(width) * height);
+  planes->cb.resize(static_cast<size_t>(width / 2) * height);
+  planes->cr.resize(static_cast<size_t>(width / 2) * height);
 }
 
 uint8_t StretchLuma(uint8_t value) { return static_cast<uint8_t>(std::clamp((value - 16) * 255 / 219, 0, 255)); }
@@ -74,16 +82,31 @@ uint32_t MovingBlockLeft(uint32_t width, uint64_t frame) {
   return static_cast<uint32_t>(frame * step % travel) / 2 * 2;
 }
 
+PictureRect MovingBlockRect(uint32_t width, uint32_t height, uint64_t frame) {
+  const uint32_t barRows = BarRows(height);
+  const uint32_t left = MovingBlockLeft(width, frame);
+  const uint32_t top = barRows / 4;
+  return {left, top, std::min(width, left + BlockWidth(width)), std::max(top, barRows - barRows / 4)};
+}
+
 void DrawTestPicture(uint32_t width, uint32_t height, uint64_t frame, LevelRange range, Planes422* planes) {
-  planes->width = width;
-  planes->height = height;
-  planes->y.resize(static_cast<size_t>(width) * height);
-  planes->cb.resize(static_cast<size_t>(width / 2) * height);
-  planes->cr.resize(static_cast<size_t>(width / 2) * height);
-  const uint32_t barRows = height - height / 4;
-  DrawBars(planes, barRows);
-  DrawBlock(planes, barRows, frame);
-  DrawRamp(planes, barRows);
+  SizePlanes(width, height, planes);
+  DrawBars(planes, BarRows(height));
+  DrawBlock(planes, frame);
+  DrawRamp(planes, BarRows(height));
+  if (range == LevelRange::Full) StretchToFullRange(planes);
+}
+
+void DrawStillParts(uint32_t width, uint32_t height, LevelRange range, Planes422* planes) {
+  SizePlanes(width, height, planes);
+  DrawBars(planes, BarRows(height));
+  DrawRamp(planes, BarRows(height));
+  if (range == LevelRange::Full) StretchToFullRange(planes);
+}
+
+void DrawBlockColour(uint32_t width, uint32_t height, LevelRange range, Planes422* planes) {
+  SizePlanes(width, height, planes);
+  FillRows(planes, 0, height, 0, width, kBlock);
   if (range == LevelRange::Full) StretchToFullRange(planes);
 }
 

@@ -4,10 +4,15 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "media/filters/camera/v4l2/fake/frame_renderer.h"
+#include "media/filters/camera/v4l2/fake/pixel_formats.h"
+#include "media/filters/camera/v4l2/fake/test_picture.h"
 #include "tests/media/filters/camera/v4l2/fake/fake_camera_support.h"
 
 namespace ombrix::media::v4l2::fake::testing {
@@ -159,6 +164,111 @@ INSTANTIATE_TEST_SUITE_P(Modes, FakeCorruptFrames,
                                            CorruptCase{"YuyvTruncated", "YUYV", "corrupt every 2 truncated\n", false},
                                            CorruptCase{"YuyvFlagged", "YUYV", "corrupt every 2 flagged\n", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The test picture of frame `frame` packed in an uncompressed format, pixel by pixel.
+std::vector<uint8_t> ExpectedRaw(uint32_t fourcc, uint32_t width, uint32_t height, uint64_t frame) {
+  Planes422 planes;
+  DrawTestPicture(width, height, frame, LevelRange::Video, &planes);
+  const size_t luma = static_cast<size_t>(width) * height;
+  const size_t halfWidth = width / 2;
+  std::vector<uint8_t> out;
+  auto chromaAt = [&](const std::vector<uint8_t>& plane, size_t row, size_t x) { return plane[row * halfWidth + x]; };
+  switch (fourcc) {
+    case V4L2_PIX_FMT_YUYV:
+    case V4L2_PIX_FMT_UYVY: {
+      const bool chromaFirst = fourcc == V4L2_PIX_FMT_UYVY;
+      out.resize(2 * luma);
+      for (size_t row = 0; row < height; ++row)
+        for (size_t x = 0; x < width; ++x) {
+          const size_t at = 2 * (row * width + x);
+          const uint8_t chroma = chromaAt(x % 2 == 0 ? planes.cb : planes.cr, row, x / 2);
+          out[at + (chromaFirst ? 1 : 0)] = planes.y[row * width + x];
+          out[at + (chromaFirst ? 0 : 1)] = chroma;
+        }
+      return out;
+    }
+    case V4L2_PIX_FMT_NV12:
+    case V4L2_PIX_FMT_YUV420: {
+      out = planes.y;
+      out.resize(luma * 3 / 2);
+      const size_t quarter = halfWidth * (height / 2);
+      for (size_t row = 0; row < height / 2; ++row)
+        for (size_t x = 0; x < halfWidth; ++x) {
+          const uint8_t cb = chromaAt(planes.cb, 2 * row, x);
+          const uint8_t cr = chromaAt(planes.cr, 2 * row, x);
+          if (fourcc == V4L2_PIX_FMT_NV12) {
+            out[luma + row * width + 2 * x] = cb;
+            out[luma + row * width + 2 * x + 1] = cr;
+          } else {
+            out[luma + row * halfWidth + x] = cb;
+            out[luma + quarter + row * halfWidth + x] = cr;
+          }
+        }
+      return out;
+    }
+    default:  // GREY
+      return planes.y;
+  }
+}
+
+class FakeRawFrames : public ::testing::TestWithParam<const char*> {};
+
+// Two buffers go round, so each frame is written over one two frames old, and the block's old and
+// new places overlap (and, once it wraps round, do not); then buffers are requested anew, whose
+// memory holds no frame yet. Every frame must be the whole picture of its own sequence number.
+TEST_P(FakeRawFrames, EveryFrameIsItsOwnPictureWhateverTheBufferHeldBefore) {
+  const uint32_t fourcc = FourccFromText(GetParam());
+  constexpr uint32_t kWidth = 64, kHeight = 48;
+  auto io = FakeSet({Described(std::string("format ") + GetParam() + "\nsize 64x48 interval 1/30\n")});
+  File file(*io, kPath);
+  for (const int frames : {40, 3}) {
+    Buffers buffers(*io, file, 2);
+    ASSERT_EQ(2u, buffers.Count());
+    buffers.QueueAll();
+    ASSERT_EQ(0, StreamOn(file));
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_EQ(1, io->ProduceFrames(kPath, 1));
+      v4l2_buffer buffer = CaptureBuffer();
+      ASSERT_EQ(0, file.Call(VIDIOC_DQBUF, buffer));
+      const std::span<const uint8_t> bytes = buffers.Bytes(buffer);
+      ASSERT_TRUE(std::ranges::equal(ExpectedRaw(fourcc, kWidth, kHeight, buffer.sequence), bytes))
+          << "frame " << buffer.sequence << " of a run of " << frames;
+      ASSERT_EQ(0, file.Call(VIDIOC_QBUF, buffer));
+    }
+    ASSERT_EQ(0, StreamOff(file));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FakeRawFrames, ::testing::Values("YUYV", "UYVY", "NV12", "YU12", "GREY"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Luma row `row` of a JPEG decoded to grey: the first pixel as bright as the block.
+int BlockLeftInJpeg(std::span<const uint8_t> jpeg, int row) {
+  const std::optional<Decoded> decoded = DecodeJpeg({jpeg.begin(), jpeg.end()});
+  if (!decoded) return -2;
+  for (int x = 0; x < decoded->width; ++x)
+    if (decoded->grey[static_cast<size_t>(row) * decoded->width + x] >= 215) return x;
+  return -1;
+}
+
+// JPEGs are kept by the block's place: frames that share it are the same JPEG, and every frame,
+// past the block's first round too, shows the block where its own number puts it.
+TEST(FakeFrames, MjpgFramesShowTheirOwnBlockPlace) {
+  constexpr uint32_t kWidth = 320, kHeight = 240;
+  const int row = (kHeight - kHeight / 4) / 2;
+  FrameRenderer renderer;
+  std::map<uint32_t, std::vector<uint8_t>> byPlace;
+  for (uint64_t frame = 0; frame < 40; ++frame) {
+    const std::span<const uint8_t> jpeg = renderer.Render({V4L2_PIX_FMT_MJPEG, kWidth, kHeight, frame, false}).jpeg;
+    const uint32_t place = MovingBlockLeft(kWidth, frame);
+    EXPECT_NEAR(static_cast<int>(place), BlockLeftInJpeg(jpeg, row), 2) << "frame " << frame;
+    auto [kept, first] = byPlace.emplace(place, std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
+    if (!first) {
+      EXPECT_TRUE(std::ranges::equal(kept->second, jpeg)) << "frame " << frame;
+    }
+  }
+  EXPECT_LT(byPlace.size(), 40u) << "the block comes back to places it had";
+}
 
 // Formats that carry no picture still fill whole frames.
 TEST(FakeFrames, FormatsWithoutAPictureFillTheirFrames) {
