@@ -12,34 +12,13 @@ set -euo pipefail
 DURATION=${1:-60}
 CORES=${OMBRIX_CORES:-0,1}
 SIZE="1920x1080 YUY2 @ 30 fps"
-DIALOG="Capture Pin"
 START=32776
 STOP=32778
 [ -x "$BIN/e2e_stripe_reader" ] || fail "no $BIN/e2e_stripe_reader: build the target e2e_stripe_reader"
 
-# choose_size TEXT : picks the capability list's entry with that text and presses OK.
-choose_size() {
-  postmsg OMBRIX WM_COMMAND 32771 || fail "could not choose Video Capture Pin"
-  postmsg --wait 10 "$DIALOG" 0 >/dev/null || fail "no $DIALOG dialog"
-  local count i
-  count=$(postmsg --send "$DIALOG/1201" CB_GETCOUNT)
-  for ((i = 0; i < count; i++)); do
-    [ "$(postmsg --send "$DIALOG/1201" CB_GETLBTEXT "$i")" = "$1" ] && break
-  done
-  [ "$i" -lt "$count" ] || fail "the capability list lacks '$1'"
-  postmsg --send "$DIALOG/1201" CB_SETCURSEL "$i" >/dev/null
-  postmsg "$DIALOG/1197" BM_CLICK || fail "could not press OK"
-  local deadline=$((SECONDS + 20))
-  while postmsg "$DIALOG" 0 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "$DIALOG still open after 20 s"
-    sleep 0.1
-  done
-}
-
 start_app taskset -c "$CORES"
 wait_running
 choose_size "$SIZE"
-wait_stderr_has "Found Still Profile 1920,1080" 20
 sleep 2  # the rebuilt preview settles
 before=$(frame_rate_box)
 ticks0=$(cpu_ticks "$APP_PID")
@@ -71,3 +50,5 @@ echo "buffering filter: $buffer_full buffer-full events, $dropped_lines \"Frames
 echo "file: $frames frames over ${duration} s (anchor: $(awk -v d="$duration" 'BEGIN { printf "%.0f", d * 30 }') at 30 fps), $missing missing, $backwards repeated or back, $unreadable unreadable"
 lost=$((buffer_full + missing + backwards + unreadable))
 echo "frames lost while recording: $lost (budget 0: $(verdict "$lost == 0"))"
+report hd_lost "$lost"
+report hd_cpu "$cpu" "$DURATION"

@@ -74,3 +74,41 @@ video_frames() {
 
 # verdict CONDITION : "met" or "MISSED" for an awk condition.
 verdict() { awk "BEGIN { exit !($1) }" && echo met || echo MISSED; }
+
+# report KEY VALUE... : one measurement for bench/run's table, appended to $BENCH_REPORT when set.
+report() { if [ -n "${BENCH_REPORT:-}" ]; then echo "$*" >>"$BENCH_REPORT"; fi; }
+
+# choose_size TEXT : picks the Capture Pin dialog's capability with that text ("1280x720 YUY2 @ 30
+# fps"), presses OK and waits for the dialog to close and the rebuilt preview to find its size.
+choose_size() {
+  local dialog="Capture Pin"
+  postmsg OMBRIX WM_COMMAND 32771 || fail "could not choose Video Capture Pin"
+  postmsg --wait 10 "$dialog" 0 >/dev/null || fail "no $dialog dialog"
+  local count i
+  count=$(postmsg --send "$dialog/1201" CB_GETCOUNT)
+  for ((i = 0; i < count; i++)); do
+    [ "$(postmsg --send "$dialog/1201" CB_GETLBTEXT "$i")" = "$1" ] && break
+  done
+  [ "$i" -lt "$count" ] || fail "the capability list lacks '$1'"
+  postmsg --send "$dialog/1201" CB_SETCURSEL "$i" >/dev/null
+  postmsg "$dialog/1197" BM_CLICK || fail "could not press OK"
+  local deadline=$((SECONDS + 20))
+  while postmsg "$dialog" 0 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "$dialog still open after 20 s"
+    sleep 0.1
+  done
+  local size=${1%% *}
+  wait_stderr_has "Found Still Profile ${size%x*},${size#*x}" 20
+}
+
+# ffmpeg_cpu SIZE BITRATE KEYINT IN OUT [-re] : CPU seconds ffmpeg spends encoding the raw YUY2
+# frames IN at 30 fps into ASF on one thread, at our bit rate and key-frame interval; -re reads
+# them at 30 fps, as a recorder gets them.
+ffmpeg_cpu() {
+  local size=$1 bitrate=$2 keyint=$3 in=$4 out=$5 pace=${6:-} times user sys
+  times=$( { TIMEFORMAT='%3U %3S'; time ffmpeg -nostdin -v error -y $pace -threads 1 -filter_threads 1 \
+    -f rawvideo -pix_fmt yuyv422 -s "$size" -r 30 -i "$in" \
+    -c:v wmv2 -threads 1 -b:v "$bitrate" -g "$keyint" -f asf "$out" >/dev/null 2>&1; } 2>&1)
+  read -r user sys <<<"$times"
+  awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }'
+}

@@ -47,3 +47,4 @@ med=$(cut -d' ' -f1 "$WORK/runs" | median)
 worst=$(cut -d' ' -f1 "$WORK/runs" | sort -n | tail -n 1)
 echo "anchor: discovery's silence 500 ms"
 echo "start-up to running preview: median $med ms, worst $worst ms (budget <= $BUDGET_MS: median $(verdict "$med <= $BUDGET_MS"), worst $(verdict "$worst <= $BUDGET_MS"))"
+report startup "$med" "$worst"

@@ -120,4 +120,9 @@ HRESULT MediaSample::SetMediaTime(LONGLONG* start, LONGLONG* end) {
   return S_OK;
 }
 
+bool IsSampleOf(IMediaSample* sample, const IMemAllocator* allocator) {
+  const auto* ours = dynamic_cast<const MediaSample*>(sample);
+  return ours && allocator && ours->Pool() == allocator;
+}
+
 }  // namespace ombrix::media

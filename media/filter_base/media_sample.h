@@ -9,8 +9,8 @@
 
 #include <atomic>
 
-#include "media/filter_base/media_type.h"
 #include "media/base/samples.h"
+#include "media/filter_base/media_type.h"
 #include "platform/com/com_ptr.h"
 
 namespace ombrix::media {
@@ -47,6 +47,8 @@ class MediaSample final : public IMediaSample {
   // For the allocator only (under its lock): the sample goes out with one reference, holding
   // `pool`. Its properties were cleared when it last came back.
   void HandOut(IMemAllocator* pool);
+  // The pool the sample is out of; only its holder asks, while it holds it.
+  const IMemAllocator* Pool() const { return pool_.Get(); }
 
  private:
   void ClearProperties();
@@ -69,5 +71,9 @@ class MediaSample final : public IMediaSample {
   bool discontinuity_ = false;
   MediaType media_type_;
 };
+
+// Whether sample is out of allocator's pool, for a filter that passes samples on by reference
+// only when it knows whose buffers it holds. False for any other kind of sample.
+bool IsSampleOf(IMediaSample* sample, const IMemAllocator* allocator);
 
 }  // namespace ombrix::media

@@ -2,17 +2,46 @@
 
 #include <system_error>
 
-#include "media/filter_base/base_filter.h"
 #include "media/base/event_codes.h"
+#include "media/filter_base/base_filter.h"
 
 namespace ombrix::media {
 
 namespace {
 constexpr REFERENCE_TIME kDefaultFrameInterval = UNITS_PER_SECOND / 30;
+
+// A clock's periodic advice for one stretch of a run; cancelled when it goes, and the tick it may
+// have set already is cleared with it, so the next stretch does not start early.
+class PeriodicAdvice {
+ public:
+  PeriodicAdvice(IReferenceClock* clock, HANDLE tick) : clock_(clock), tick_(tick) {}
+  ~PeriodicAdvice() { Cancel(); }
+  PeriodicAdvice(const PeriodicAdvice&) = delete;
+  PeriodicAdvice& operator=(const PeriodicAdvice&) = delete;
+
+  // Ticks at first and every period after it. False when the clock refuses.
+  bool Start(REFERENCE_TIME first, REFERENCE_TIME period) {
+    Cancel();
+    return SUCCEEDED(clock_->AdvisePeriodic(first, period, reinterpret_cast<LONG_PTR>(tick_), &cookie_));
+  }
+  void Cancel() {
+    if (cookie_ == 0) return;
+    clock_->Unadvise(cookie_);
+    cookie_ = 0;
+    ResetEvent(tick_);
+  }
+
+ private:
+  IReferenceClock* const clock_;
+  const HANDLE tick_;
+  DWORD_PTR cookie_ = 0;
+};
+
 }  // namespace
 
-SourceStream::SourceStream(BaseFilter& filter, std::u16string name, OutputPinOptions options, BufferPolicy policy)
-    : OutputPin(filter, std::move(name), options), policy_(policy) {}
+SourceStream::SourceStream(BaseFilter& filter, std::u16string name, OutputPinOptions options, BufferPolicy policy,
+                           Pacing pacing)
+    : OutputPin(filter, std::move(name), options), policy_(policy), pacing_(pacing) {}
 
 SourceStream::~SourceStream() {
   // Only reached with a running thread when the filter went without being stopped.
@@ -95,6 +124,8 @@ void SourceStream::ThreadMain() {
   const REFERENCE_TIME interval = FrameInterval();  // the connection stays as it is until Stop
   while (WaitUntilRunning()) {
     if (ComPtr<IReferenceClock> clock = Filter().Clock()) {
+      // A clock that cannot tick leaves the stream to one advise a frame.
+      if (pacing_ == Pacing::Periodic && RunPeriodic(clock.Get(), index, due, interval)) continue;
       if (!WaitUntilDue(clock.Get(), due)) continue;
       REFERENCE_TIME now = 0;
       if (SUCCEEDED(Filter().StreamTime(&now)) && now - due > interval) due = now;
@@ -105,15 +136,43 @@ void SourceStream::ThreadMain() {
   }
 }
 
-void SourceStream::ProduceFrame(const Frame& frame) {
+bool SourceStream::RunPeriodic(IReferenceClock* clock, LONGLONG& index, REFERENCE_TIME& due, REFERENCE_TIME interval) {
+  wake_.Clear();  // as in WaitUntilDue: a later state change sets it again
+  if (!IsStillRunning()) return true;
+  const REFERENCE_TIME start = Filter().StartTime();  // fixed until the run is interrupted
+  PeriodicAdvice ticks(clock, due_.Get());
+  if (!ticks.Start(start + due, interval)) return false;
+  // A state change comes first when both are set, so no frame is made after a pause was asked for.
+  HANDLE handles[] = {wake_.Get(), due_.Get()};
+  for (;;) {
+    const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (woken == WAIT_OBJECT_0) {
+      // The wake-up of the start that began this stretch changes nothing; anything else ends it.
+      if (IsStillRunning() && Filter().StartTime() == start) continue;
+      return true;
+    }
+    if (woken != WAIT_OBJECT_0 + 1) return true;
+    REFERENCE_TIME now = 0;
+    if (SUCCEEDED(Filter().StreamTime(&now)) && now - due > interval) {
+      due = now;
+      if (!ticks.Start(start + due + interval, interval)) return true;  // the next stretch asks again
+    }
+    const bool fine = ProduceFrame({index, due, due + interval});
+    ++index;
+    due += interval;
+    if (!fine) return true;
+  }
+}
+
+bool SourceStream::ProduceFrame(const Frame& frame) {
   ComPtr<IMediaSample> sample;
   HRESULT hr = GetDeliveryBuffer(&sample, policy_ == BufferPolicy::DropWhenFull ? AM_GBF_NOWAIT : 0);
   if (hr == VFW_E_TIMEOUT) {
     ++dropped_;
     OnFrameDropped(frame);
-    return;
+    return true;
   }
-  if (FAILED(hr)) return;  // decommitted: the stream is ending
+  if (FAILED(hr)) return true;  // decommitted: the stream is ending, which the flags will show
   REFERENCE_TIME start = frame.start;
   REFERENCE_TIME stop = frame.stop;
   LONGLONG mediaStart = frame.index;
@@ -122,7 +181,7 @@ void SourceStream::ProduceFrame(const Frame& frame) {
   sample->SetMediaTime(&mediaStart, &mediaStop);
   sample->SetSyncPoint(TRUE);
   // A frame the stream control holds back is not made: nobody would see it.
-  if (!PassesStreamControl(sample.Get())) return;
+  if (!PassesStreamControl(sample.Get())) return true;
   hr = FillSample(sample.Get(), frame);
   if (hr == S_OK) {
     if (DeliverPassed(sample.Get()) == S_OK) ++delivered_;
@@ -132,7 +191,9 @@ void SourceStream::ProduceFrame(const Frame& frame) {
       failed_ = true;
     }
     Filter().NotifyEvent(EC_ERRORABORT, hr, 0);
+    return false;
   }
+  return true;
 }
 
 }  // namespace ombrix::media

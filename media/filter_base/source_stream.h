@@ -6,6 +6,11 @@
 // rather than sending a burst. Without a clock it runs free, as fast as the buffers come back.
 // While paused the thread waits; no frame is made.
 //
+// Pacing: PerFrame asks the clock for one advise per frame. Periodic, for sources that make frames
+// at a fixed rate, asks it once per run (AdvisePeriodic at the frame interval) and waits for each
+// tick, so the clock's timer and the stream wake once per frame each and nothing in between; when
+// the stream skips ahead it asks again from the new frame time. Frame times are the same either way.
+//
 // A subclass overrides FillSample (and FrameInterval when the connection type is not video).
 // With BufferPolicy::DropWhenFull a frame whose buffer is not free at once is dropped
 // (OnFrameDropped) instead of stalling the thread.
@@ -29,6 +34,7 @@ namespace ombrix::media {
 class SourceStream : public OutputPin {
  public:
   enum class BufferPolicy { Wait, DropWhenFull };
+  enum class Pacing { PerFrame, Periodic };
   struct Frame {
     LONGLONG index;        // from 0 at each start from Stopped
     REFERENCE_TIME start;  // stream time
@@ -36,7 +42,7 @@ class SourceStream : public OutputPin {
   };
 
   SourceStream(BaseFilter& filter, std::u16string name, OutputPinOptions options = {},
-               BufferPolicy policy = BufferPolicy::Wait);
+               BufferPolicy policy = BufferPolicy::Wait, Pacing pacing = Pacing::PerFrame);
   ~SourceStream() override;
 
   HRESULT Active() override;
@@ -63,10 +69,15 @@ class SourceStream : public OutputPin {
   bool IsStillRunning();
   // False when a state change came first (the frame is then not due yet).
   bool WaitUntilDue(IReferenceClock* clock, REFERENCE_TIME due);
-  void ProduceFrame(const Frame& frame);
+  // Makes frames on the clock's periodic ticks until the run is interrupted; index and due go on.
+  // False, having made nothing, when the clock will not tick.
+  bool RunPeriodic(IReferenceClock* clock, LONGLONG& index, REFERENCE_TIME& due, REFERENCE_TIME interval);
+  // False when the stream failed (it then waits for the next start).
+  bool ProduceFrame(const Frame& frame);
 
   const BufferPolicy policy_;
-  KernelEvent due_{KernelEvent::Reset::Auto};   // the clock's advise
+  const Pacing pacing_;
+  KernelEvent due_{KernelEvent::Reset::Auto};   // the clock's advise, or its periodic tick
   KernelEvent wake_{KernelEvent::Reset::Auto};  // a state change
   std::atomic<LONGLONG> delivered_{0};
   std::atomic<LONGLONG> dropped_{0};

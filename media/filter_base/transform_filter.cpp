@@ -6,7 +6,8 @@ namespace {
 
 class TransformInputPin final : public InputPin {
  public:
-  TransformInputPin(TransformFilter& filter, std::u16string name) : InputPin(filter, std::move(name)), filter_(filter) {}
+  TransformInputPin(TransformFilter& filter, std::u16string name)
+      : InputPin(filter, std::move(name)), filter_(filter) {}
 
  protected:
   HRESULT CheckMediaType(const AM_MEDIA_TYPE& mt) override { return filter_.CheckInputType(mt); }
@@ -16,6 +17,11 @@ class TransformInputPin final : public InputPin {
   HRESULT OnEndFlush() override { return filter_.EndFlush(); }
   HRESULT OnNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override {
     return filter_.NewSegment(start, stop, rate);
+  }
+  HRESULT AllocatorRequirements(ALLOCATOR_PROPERTIES* props) override {
+    const MediaType mt = ConnectionType();
+    if (!mt.IsSet()) return E_NOTIMPL;
+    return filter_.InputAllocatorRequirements(mt.Get(), *props);
   }
 
  private:
@@ -73,6 +79,8 @@ HRESULT TransformFilter::GetOutputType(size_t, int index, MediaType* out) {
   return out->IsSet() ? S_OK : S_FALSE;
 }
 
+HRESULT TransformFilter::InputAllocatorRequirements(const AM_MEDIA_TYPE&, ALLOCATOR_PROPERTIES&) { return E_NOTIMPL; }
+
 HRESULT TransformFilter::CheckOutputType(size_t, const AM_MEDIA_TYPE& mt) {
   MediaType in = input_->ConnectionType();
   return in.IsSet() && IsSameMediaType(in.Get(), mt) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
@@ -121,8 +129,7 @@ HRESULT TransformFilter::EndFlush() {
 }
 
 HRESULT TransformFilter::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
-  return ForEachConnectedOutput(outputs_,
-                                [&](OutputPin& pin) { return pin.DeliverNewSegment(start, stop, rate); });
+  return ForEachConnectedOutput(outputs_, [&](OutputPin& pin) { return pin.DeliverNewSegment(start, stop, rate); });
 }
 
 void CopySampleProperties(IMediaSample* from, IMediaSample* to) {

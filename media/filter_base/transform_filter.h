@@ -40,6 +40,9 @@ class TransformFilter : public BaseFilter {
   virtual HRESULT CheckOutputType(size_t output, const AM_MEDIA_TYPE& mt);
   // The pool output needs for its connection type mt. Default: SizeBuffersForType.
   virtual HRESULT DecideBufferSize(size_t output, const AM_MEDIA_TYPE& mt, ALLOCATOR_PROPERTIES& props);
+  // What the input asks of the upstream pool for its connection type mt, asked while the input
+  // connects. Default E_NOTIMPL: nothing in particular.
+  virtual HRESULT InputAllocatorRequirements(const AM_MEDIA_TYPE& mt, ALLOCATOR_PROPERTIES& props);
 
   // Stream hooks. Receive's default follows the mode (see above); the result goes back upstream.
   virtual HRESULT Receive(IMediaSample* sample);

@@ -31,9 +31,7 @@ AdviseScheduler::~AdviseScheduler() {
   if (worker_.joinable()) worker_.join();
 }
 
-DWORD_PTR AdviseScheduler::AddOnce(REFERENCE_TIME due, HANDLE event) {
-  return Add({0, due, 0, event});
-}
+DWORD_PTR AdviseScheduler::AddOnce(REFERENCE_TIME due, HANDLE event) { return Add({0, due, 0, event}); }
 
 DWORD_PTR AdviseScheduler::AddPeriodic(REFERENCE_TIME first, REFERENCE_TIME period, HANDLE event) {
   return Add({0, first, period, event});
@@ -49,15 +47,18 @@ DWORD_PTR AdviseScheduler::Add(Request request) {
     }
   }
   request.cookie = nextCookie_++;
+  // The worker sleeps until the earliest time it knows; it needs waking only to plan an earlier one.
+  const bool earlier = request.due < sleepingUntil_;
   requests_.push_back(request);
-  changed_.notify_all();
+  if (earlier) changed_.notify_all();
   return request.cookie;
 }
 
+// The worker is not woken: at worst it wakes once more, at the time it had planned, to find nothing.
 bool AdviseScheduler::Cancel(DWORD_PTR cookie) {
   std::lock_guard lock(mutex_);
-  auto found = std::find_if(requests_.begin(), requests_.end(),
-                            [cookie](const Request& r) { return r.cookie == cookie; });
+  auto found =
+      std::find_if(requests_.begin(), requests_.end(), [cookie](const Request& r) { return r.cookie == cookie; });
   if (found == requests_.end()) return false;
   requests_.erase(found);
   return true;
@@ -66,19 +67,21 @@ bool AdviseScheduler::Cancel(DWORD_PTR cookie) {
 void AdviseScheduler::Run() {
   std::unique_lock lock(mutex_);
   while (!ending_) {
-    REFERENCE_TIME now = now_();
+    // One look at the clock per wake: what is due is set, then the worker sleeps until the next.
+    const REFERENCE_TIME now = now_();
     std::vector<HANDLE> due = TakeDueLocked(now);
     if (!due.empty()) {
+      sleepingUntil_ = MAXLONGLONG;  // requests added meanwhile wake the worker; it plans afresh
       lock.unlock();
       for (HANDLE event : due) SetEvent(event);
       lock.lock();
-      continue;
     }
-    REFERENCE_TIME next = EarliestDueLocked();
-    if (next == MAXLONGLONG)
+    sleepingUntil_ = EarliestDueLocked();
+    if (ending_) break;
+    if (sleepingUntil_ == MAXLONGLONG)
       changed_.wait(lock);
-    else
-      changed_.wait_for(lock, ToSleep(next - now));
+    else if (sleepingUntil_ > now)
+      changed_.wait_for(lock, ToSleep(sleepingUntil_ - now));
   }
 }
 

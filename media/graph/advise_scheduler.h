@@ -2,7 +2,9 @@
 //
 // Keeps the pending advice requests and a worker thread that sets each request's kernel event
 // when its time comes (once, or every period). Times are REFERENCE_TIME on the clock that `now`
-// reads. The worker starts with the first request and ends with the scheduler.
+// reads. The worker starts with the first request and ends with the scheduler. It wakes only when
+// a request is due, or when one is added that is due before the time it sleeps until, so a
+// periodic request costs one wake per period.
 //
 // Lifetime: owned by its clock; the destructor ends the worker (events still pending are simply
 // never set). Threads: any thread may add and cancel requests; the worker only reads the clock
@@ -55,6 +57,7 @@ class AdviseScheduler {
   std::condition_variable changed_;
   std::vector<Request> requests_;
   DWORD_PTR nextCookie_ = 1;
+  REFERENCE_TIME sleepingUntil_ = MAXLONGLONG;  // what the worker waits for; MAXLONGLONG: nothing yet
   bool ending_ = false;
   std::thread worker_;
 };

@@ -1,8 +1,11 @@
 // BufferingFilter: sits right after a capture pin and keeps the capture thread from ever waiting
-// for what follows. Each sample is copied at once into a sample of the filter's own pool (sized
-// for about a second of the stream, see buffering_plan.h) and queued; the filter's delivery
-// thread hands the copies downstream in order. When the pool or queue is full the sample is
-// dropped and EC_BUFFERING_BUFFER_FULL sent; each sample passed on sends
+// for what follows. It holds up to about a second of the stream (see buffering_plan.h) and its
+// delivery thread hands the samples downstream in order. It asks the upstream pool for that many
+// buffers and a few more for the source itself; a sample of that pool is then queued as it is (a
+// reference kept, no copy), and the source, which never waits for its buffers, still always finds
+// one. A sample of another pool, or of one too small, is copied into a sample of the filter's own
+// pool of the same size. When a second's worth is held the sample is dropped and
+// EC_BUFFERING_BUFFER_FULL sent; each sample passed on sends
 // EC_BUFFERING_SAMPLE_PROCESSED; the first failed delivery of a run sends
 // EC_BUFFERING_DOWNSTREAM_ERROR (later ones would only repeat it). The type passes through.
 // Stopping drops what is still queued.
@@ -31,9 +34,7 @@ struct BufferedItem {
   bool endOfStream = false;
 };
 
-class BufferingFilter final : public TransformFilter,
-                              public IBufferingFilter,
-                              private QueueDeliverer<BufferedItem> {
+class BufferingFilter final : public TransformFilter, public IBufferingFilter, private QueueDeliverer<BufferedItem> {
  public:
   BufferingFilter();
   ~BufferingFilter() override;
@@ -46,10 +47,13 @@ class BufferingFilter final : public TransformFilter,
 
   // Video and audio streams of any subtype.
   HRESULT CheckInputType(const AM_MEDIA_TYPE& mt) override;
-  // The pool: the upstream's sample size, as many samples as BufferedSamplesFor gives.
+  // The upstream pool: what is held downstream of it plus kSourceBuffers.
+  HRESULT InputAllocatorRequirements(const AM_MEDIA_TYPE& mt, ALLOCATOR_PROPERTIES& props) override;
+  // The own pool: the upstream's sample size, as many samples as BufferedSamplesFor gives. Also
+  // decides whether the upstream's samples can be held by reference.
   HRESULT DecideBufferSize(size_t output, const AM_MEDIA_TYPE& mt, ALLOCATOR_PROPERTIES& props) override;
-  // Copies and queues the sample, or drops it; never waits for the delivery thread. S_OK either
-  // way (a drop must not stop the source); VFW_E_WRONG_STATE while stopping.
+  // Queues the sample (by reference or as a copy), or drops it; never waits for the delivery
+  // thread. S_OK either way (a drop must not stop the source); VFW_E_WRONG_STATE while stopping.
   HRESULT Receive(IMediaSample* sample) override;
   // Queued behind the samples.
   HRESULT EndOfStream() override;
@@ -61,15 +65,22 @@ class BufferingFilter final : public TransformFilter,
   HRESULT OnActive() override;
 
  private:
+  // *held: a new reference to sample, or a copy of it in the own pool. S_FALSE when there is no
+  // room (the drop is sent, *held stays empty); a failure of the own pool's buffer.
+  HRESULT Hold(IMediaSample* sample, ComPtr<IMediaSample>* held);
   HRESULT Deliver(BufferedItem& item) override;
   void DeliveryFailed(HRESULT result, const BufferedItem& item) override;
-  void Drop(DropReason reason);
+  // Sends the drop; S_FALSE.
+  HRESULT Drop(DropReason reason);
   void Send(const BufferingEvent& event);
 
   DeliveryQueue<BufferedItem> queue_{*this};
   std::atomic<std::size_t> poolSamples_{kMinBufferedSamples};  // decided at the output's connection
-  std::atomic<BufferedStream> stream_{BufferedStream::Video};   // taken from the input at each start
-  std::atomic<bool> errorReported_{false};                      // this run's downstream error was sent
+  // The upstream pool whose samples are held by reference; null to copy. Set while connecting
+  // (stopped), read by Receive.
+  ComPtr<IMemAllocator> sharedPool_;
+  std::atomic<BufferedStream> stream_{BufferedStream::Video};  // taken from the input at each start
+  std::atomic<bool> errorReported_{false};                     // this run's downstream error was sent
 };
 
 // The class factory of CLSID_BufferingFilter: a new filter answering riid into *ppv.

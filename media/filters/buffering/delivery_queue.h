@@ -4,7 +4,9 @@
 // the queue is full the item is refused at once and Push says so. The delivery thread hands the
 // items to the deliverer in push order, one at a time, and reports each failed delivery back to
 // it. Memory is flat: the ring of items is made once at Start. An item is destroyed (for a sample,
-// returned to its pool) outside the queue's lock, once delivered or discarded.
+// returned to its pool) outside the queue's lock, once delivered or discarded. The delivery thread
+// is woken only when it waits for an item, so a consumer that keeps up costs one wake per item
+// and one that lags behind none.
 //
 // Lifetime: the deliverer is borrowed and must outlive the queue's running time; it is never
 // called once Stop has returned. Destruction stops the queue.
@@ -63,6 +65,8 @@ class DeliveryQueue {
 
   // Never waits for a delivery. On any result but Queued the item is dropped.
   PushResult Push(Item item);
+  // Items pushed and not yet done with: waiting, or in delivery until the item is destroyed.
+  std::size_t Outstanding() const;
 
  private:
   void DeliverUntilStopped();
@@ -74,13 +78,15 @@ class DeliveryQueue {
   QueueDeliverer<Item>& deliverer_;
   std::mutex control_;  // serialises Start, Stop and Flush; taken before mutex_
 
-  std::mutex mutex_;    // guards everything below
+  mutable std::mutex mutex_;  // guards everything below
   std::condition_variable changed_;
   std::vector<Item> ring_;  // waiting items from head_, count_ of them, in push order
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   bool running_ = false;
   bool stopping_ = false;
+  bool consumerWaiting_ = false;  // the delivery thread sleeps on changed_
+  bool delivering_ = false;       // the delivery thread holds an item it took
   std::thread thread_;
 };
 
@@ -126,6 +132,7 @@ void DeliveryQueue<Item>::Stop() {
   std::lock_guard lock(mutex_);
   running_ = false;
   stopping_ = false;
+  delivering_ = false;
 }
 
 template <class Item>
@@ -151,31 +158,46 @@ std::vector<Item> DeliveryQueue<Item>::TakeWaitingLocked() {
 
 template <class Item>
 PushResult DeliveryQueue<Item>::Push(Item item) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     if (!running_ || stopping_) return PushResult::Discarded;
     if (count_ == ring_.size()) return PushResult::Full;
     ring_[(head_ + count_) % ring_.size()] = std::move(item);
     ++count_;
+    wake = consumerWaiting_;
   }
-  changed_.notify_all();
+  if (wake) changed_.notify_one();
   return PushResult::Queued;
+}
+
+template <class Item>
+std::size_t DeliveryQueue<Item>::Outstanding() const {
+  std::lock_guard lock(mutex_);
+  return count_ + (delivering_ ? 1 : 0);
 }
 
 template <class Item>
 bool DeliveryQueue<Item>::WaitForNext(Item* item) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || count_ > 0; });
+  delivering_ = false;  // the item taken last time is gone (see DeliverUntilStopped)
+  while (!stopping_ && count_ == 0) {
+    consumerWaiting_ = true;
+    changed_.wait(lock);
+    consumerWaiting_ = false;
+  }
   if (stopping_) return false;
   *item = std::move(ring_[head_]);
   ring_[head_] = Item{};
   head_ = (head_ + 1) % ring_.size();
   --count_;
+  delivering_ = true;
   return true;
 }
 
 template <class Item>
 void DeliveryQueue<Item>::DeliverUntilStopped() {
+  // Each item is destroyed before the next wait, which is what lets WaitForNext count it as done.
   for (Item item; WaitForNext(&item); item = Item{}) {
     if (const HRESULT result = deliverer_.Deliver(item); FAILED(result)) deliverer_.DeliveryFailed(result, item);
   }

@@ -23,7 +23,7 @@ using Policy = SourceStream::BufferPolicy;
 constexpr RoleRow kRoles[] = {
     {Control::On, Policy::DropWhenFull, CapabilityList::Streaming},  // preview
     {Control::On, Policy::DropWhenFull, CapabilityList::Streaming},  // capture
-    {Control::Off, Policy::Wait, CapabilityList::Still},  // still
+    {Control::Off, Policy::Wait, CapabilityList::Still},             // still
 };
 
 const RoleRow& RowOf(CameraPinRole role) { return kRoles[static_cast<int>(role)]; }
@@ -38,8 +38,11 @@ constexpr LONG kMinimumBuffers = 3;
 }  // namespace
 
 CameraPin::CameraPin(BaseFilter& filter, CameraPinRole role, SharedFrames& frames, DroppedFrames* dropped)
-    : SourceStream(filter, PinNameOf(role), {PinCategoryOf(role), RowOf(role).streamControl}, RowOf(role).policy),
-      role_(role), frames_(frames), dropped_(dropped) {}
+    : SourceStream(filter, PinNameOf(role), {PinCategoryOf(role), RowOf(role).streamControl}, RowOf(role).policy,
+                   Pacing::Periodic),  // a sensor's frame rate is fixed
+      role_(role),
+      frames_(frames),
+      dropped_(dropped) {}
 
 CapabilityList CameraPin::List() const { return RowOf(role_).list; }
 
@@ -106,7 +109,7 @@ HRESULT CameraPin::GetNumberOfCapabilities(int* count, int* capsSize) {
 
 HRESULT CameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
   return HandOutStreamCaps<VIDEO_STREAM_CONFIG_CAPS>(Capabilities(List()), index, mt, caps, MediaTypeOf,
-                                                    FillConfigCaps);
+                                                     FillConfigCaps);
 }
 
 HRESULT CameraPin::TriggerStill() {

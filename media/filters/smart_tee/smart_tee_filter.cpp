@@ -4,13 +4,16 @@
 #include <cstring>
 
 #include "media/base/builder_filters.h"
+#include "media/filter_base/media_sample.h"
 
 namespace ombrix::media {
 namespace {
 
 constexpr LONG kPreviewBuffers = 2;
-// A frame and the end of the stream behind it.
-constexpr std::size_t kPreviewQueueLength = 2;
+// The frames the preview may hold and the end of the stream behind them.
+constexpr std::size_t kPreviewQueueLength = kPreviewBuffers + 1;
+// Upstream buffers beyond the preview's: the one the source fills and one the capture side holds.
+constexpr LONG kSourceBuffers = 2;
 
 std::vector<TransformFilter::OutputDefinition> TeeOutputs() {
   using Control = OutputPinOptions::StreamControl;
@@ -49,9 +52,23 @@ HRESULT SmartTeeFilter::CheckInputType(const AM_MEDIA_TYPE& mt) {
   return mt.majortype == MEDIATYPE_Video ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
+HRESULT SmartTeeFilter::InputAllocatorRequirements(const AM_MEDIA_TYPE&, ALLOCATOR_PROPERTIES& props) {
+  props.cBuffers = kPreviewBuffers + kSourceBuffers;
+  return S_OK;
+}
+
 HRESULT SmartTeeFilter::DecideBufferSize(size_t output, const AM_MEDIA_TYPE& mt, ALLOCATOR_PROPERTIES& props) {
+  const ALLOCATOR_PROPERTIES needs = props;  // the preview downstream's
   HRESULT hr = TransformFilter::DecideBufferSize(output, mt, props);
-  if (SUCCEEDED(hr) && output == kPreviewOutput) props.cBuffers = std::max(props.cBuffers, kPreviewBuffers);
+  if (FAILED(hr) || output != kPreviewOutput) return hr;
+  props.cBuffers = std::max(props.cBuffers, kPreviewBuffers);
+  ComPtr<IMemAllocator> upstream = Input().Allocator();
+  ALLOCATOR_PROPERTIES pool{};
+  const bool fits = upstream && SUCCEEDED(upstream->GetProperties(&pool)) &&
+                    pool.cBuffers >= kPreviewBuffers + kSourceBuffers && pool.cbBuffer >= needs.cbBuffer &&
+                    pool.cbPrefix >= needs.cbPrefix &&
+                    std::max<LONG>(pool.cbAlign, 1) % std::max<LONG>(needs.cbAlign, 1) == 0;
+  sharedPool_ = fits ? std::move(upstream) : nullptr;
   return hr;
 }
 
@@ -66,11 +83,18 @@ void SmartTeeFilter::OfferToPreview(IMediaSample* sample) {
   OutputPin& preview = Output(kPreviewOutput);
   if (!preview.IsConnected()) return;
   PreviewItem item;
-  // No free buffer means the preview is still busy with earlier frames: this one is not for it.
-  if (FAILED(preview.TryGetDeliveryBuffer(&item.sample)) || !CopySample(sample, item.sample.Get()) ||
-      previewQueue_.Push(std::move(item)) != PushResult::Queued) {
+  if (!HoldForPreview(sample, &item.sample) || previewQueue_.Push(std::move(item)) != PushResult::Queued)
     ++previewDropped_;
+}
+
+bool SmartTeeFilter::HoldForPreview(IMediaSample* sample, ComPtr<IMediaSample>* held) {
+  // Two frames held means the preview is still busy with earlier ones: this one is not for it.
+  if (previewQueue_.Outstanding() >= static_cast<std::size_t>(kPreviewBuffers)) return false;
+  if (IsSampleOf(sample, sharedPool_.Get())) {
+    *held = sample;
+    return true;
   }
+  return SUCCEEDED(Output(kPreviewOutput).TryGetDeliveryBuffer(held)) && CopySample(sample, held->Get());
 }
 
 HRESULT SmartTeeFilter::Deliver(PreviewItem& item) {

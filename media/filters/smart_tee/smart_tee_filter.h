@@ -1,9 +1,11 @@
 // SmartTeeFilter (CLSID_SmartTee): splits one video stream into a capture output and a preview
 // output, both passing the input's type and both under stream control. The capture output gets
-// every sample on the upstream thread, unchanged. The preview output gets a copy in a sample of
-// its own small pool, delivered on the tee's preview thread; when the preview is still busy with
-// earlier frames the new frame is dropped for the preview (and counted), so a slow or blocked
-// preview never holds up capture.
+// every sample on the upstream thread, unchanged. The preview output gets the same sample, a
+// reference held, delivered on the tee's preview thread; the tee asks the upstream pool for the
+// buffers that holds. A sample of another pool is copied into one of the preview's own small pool
+// instead. When the preview is still busy with earlier frames (one in delivery, one waiting) the
+// new frame is dropped for the preview (and counted), so a slow or blocked preview never holds up
+// capture.
 //
 // Lifetime: reference-counted (BaseFilter); must be stopped before its last reference goes, as
 // the graph does. Threads: Receive and the stream notifications on the upstream streaming thread;
@@ -37,7 +39,10 @@ class SmartTeeFilter final : public TransformFilter, private QueueDeliverer<Prev
 
   // Any video type.
   HRESULT CheckInputType(const AM_MEDIA_TYPE& mt) override;
-  // The preview's pool: room for one frame in delivery and one waiting.
+  // The upstream pool: the preview's two frames beyond the source's own buffers.
+  HRESULT InputAllocatorRequirements(const AM_MEDIA_TYPE& mt, ALLOCATOR_PROPERTIES& props) override;
+  // The preview's pool: room for one frame in delivery and one waiting. Also decides whether the
+  // upstream's samples can go to the preview by reference.
   HRESULT DecideBufferSize(size_t output, const AM_MEDIA_TYPE& mt, ALLOCATOR_PROPERTIES& props) override;
   // Capture first, in place; then the preview copy or a drop. A failure of the capture delivery,
   // else S_OK.
@@ -55,9 +60,14 @@ class SmartTeeFilter final : public TransformFilter, private QueueDeliverer<Prev
   HRESULT Deliver(PreviewItem& item) override;
   void DeliveryFailed(HRESULT, const PreviewItem&) override {}
   void OfferToPreview(IMediaSample* sample);
+  // *held: a new reference to sample, or a copy of it in the preview's pool. False when neither.
+  bool HoldForPreview(IMediaSample* sample, ComPtr<IMediaSample>* held);
 
   DeliveryQueue<PreviewItem> previewQueue_{*this};
   std::atomic<std::uint64_t> previewDropped_{0};
+  // The upstream pool whose samples go to the preview by reference; null to copy. Set while
+  // connecting (stopped), read by Receive.
+  ComPtr<IMemAllocator> sharedPool_;
 };
 
 // The class factory of CLSID_SmartTee: a new filter answering riid into *ppv.

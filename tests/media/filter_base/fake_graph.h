@@ -1,8 +1,10 @@
 // Doubles of what a filter sees of its graph: FakeGraph (IFilterGraph with the graph's
 // IMediaEventSink, recording every event and owning what the event parameters own) and FakeClock
-// (an IReferenceClock whose time moves only when the test says, firing due advises).
+// (an IReferenceClock whose time moves only when the test says, firing due advises; a periodic
+// one fires once per move that reaches its time, then waits for the next period after it).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -100,10 +102,23 @@ class FakeClock final : public com::ComObject<FakeClock, IReferenceClock> {
     changed_.notify_all();
     return S_OK;
   }
-  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, LONG_PTR, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT AdvisePeriodic(REFERENCE_TIME first, REFERENCE_TIME period, LONG_PTR event, DWORD_PTR* cookie) override {
+    {
+      std::lock_guard lock(mutex_);
+      *cookie = ++last_cookie_;
+      ++periodic_requests_;
+      advises_.push_back({first, reinterpret_cast<HANDLE>(event), *cookie, period});
+      FireDueLocked();
+    }
+    changed_.notify_all();
+    return S_OK;
+  }
   HRESULT Unadvise(DWORD_PTR cookie) override {
-    std::lock_guard lock(mutex_);
-    std::erase_if(advises_, [cookie](const Advise& a) { return a.cookie == cookie; });
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(advises_, [cookie](const Advise& a) { return a.cookie == cookie; });
+    }
+    changed_.notify_all();
     return S_OK;
   }
 
@@ -111,11 +126,21 @@ class FakeClock final : public com::ComObject<FakeClock, IReferenceClock> {
   void SetTime(REFERENCE_TIME time) {
     std::lock_guard lock(mutex_);
     now_ = time;
-    std::erase_if(advises_, [this](const Advise& a) {
-      if (a.due > now_) return false;
-      SetEvent(a.event);
-      return true;
-    });
+    FireDueLocked();
+  }
+  // AdvisePeriodic calls so far, and the periodic advices not cancelled.
+  int PeriodicRequests() const {
+    std::lock_guard lock(mutex_);
+    return periodic_requests_;
+  }
+  size_t ActivePeriodic() const {
+    std::lock_guard lock(mutex_);
+    return ActivePeriodicLocked();
+  }
+  // Waits until exactly count periodic advices are active; false after kWait.
+  bool WaitForActivePeriodic(size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kWait, [&] { return ActivePeriodicLocked() == count; });
   }
   // Waits until someone waits for a time after now; false after kWait.
   bool WaitForPendingAdvise() {
@@ -136,12 +161,28 @@ class FakeClock final : public com::ComObject<FakeClock, IReferenceClock> {
     REFERENCE_TIME due;
     HANDLE event;
     DWORD_PTR cookie;
+    REFERENCE_TIME period = 0;  // 0: once
   };
+
+  size_t ActivePeriodicLocked() const {
+    return static_cast<size_t>(
+        std::count_if(advises_.begin(), advises_.end(), [](const Advise& a) { return a.period > 0; }));
+  }
+  void FireDueLocked() {
+    std::erase_if(advises_, [this](Advise& a) {
+      if (a.due > now_) return false;
+      SetEvent(a.event);
+      if (a.period == 0) return true;
+      while (a.due <= now_) a.due += a.period;
+      return false;
+    });
+  }
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   REFERENCE_TIME now_ = 0;
   DWORD_PTR last_cookie_ = 0;
+  int periodic_requests_ = 0;
   std::vector<Advise> advises_;
 };
 

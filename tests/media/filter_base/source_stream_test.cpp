@@ -9,23 +9,24 @@
 namespace ombrix::media {
 namespace {
 
+using test_support::kFrameInterval;
+using test_support::VideoType;
 using testing::AnyVideo;
 using testing::FakeClock;
 using testing::FakeGraph;
-using test_support::kFrameInterval;
 using testing::TestSink;
 using testing::TestSource;
-using test_support::VideoType;
 
 constexpr REFERENCE_TIME F = kFrameInterval;
 constexpr REFERENCE_TIME kStart = 1000;  // tStart of the first Run
 
 class SourceStreamTest : public ::testing::Test {
  protected:
-  void Build(SourceStream::BufferPolicy policy = SourceStream::BufferPolicy::Wait, bool withClock = true) {
+  void Build(SourceStream::BufferPolicy policy = SourceStream::BufferPolicy::Wait, bool withClock = true,
+             SourceStream::Pacing pacing = SourceStream::Pacing::PerFrame) {
     std::vector<MediaType> types;
     types.push_back(VideoType(64, 48));
-    source_ = MakeFilter<TestSource>(std::move(types), policy);
+    source_ = MakeFilter<TestSource>(std::move(types), policy, pacing);
     sink_ = MakeFilter<TestSink>(AnyVideo());
     ASSERT_EQ(source_->stream->Connect(sink_->input, nullptr), S_OK);
     source_->JoinFilterGraph(graph_.Get(), u"Source");
@@ -260,6 +261,63 @@ TEST_F(SourceStreamTest, NothingOutlivesTheGraphTakingTheFiltersApart) {
   sink_.Reset();
   EXPECT_EQ(testing::InstanceCounter<TestSource>::live, sources);
   EXPECT_EQ(testing::InstanceCounter<TestSink>::live, sinks);
+}
+
+// A source at a fixed rate asks the clock once per run and keeps the frame times of one advise a
+// frame.
+class PeriodicSourceStreamTest : public SourceStreamTest {
+ protected:
+  void BuildPeriodic() { Build(SourceStream::BufferPolicy::Wait, true, SourceStream::Pacing::Periodic); }
+  // Moves the clock to frame n of the run that started at kStart and waits for the frame.
+  void Tick(LONGLONG n, size_t samples) {
+    clock_->SetTime(kStart + n * F);
+    ASSERT_TRUE(sink_->WaitForSamples(samples)) << "frame " << n;
+  }
+};
+
+TEST_F(PeriodicSourceStreamTest, OneRequestPacesTheWholeRunAndFramesKeepTheirTimes) {
+  BuildPeriodic();
+  RunAll(kStart);
+  ASSERT_TRUE(sink_->WaitForSamples(1));  // frame 0 is due at once
+  for (LONGLONG n = 1; n < 5; ++n) Tick(n, static_cast<size_t>(n) + 1);
+  EXPECT_EQ(clock_->PeriodicRequests(), 1);
+  const std::vector<testing::ReceivedSample> got = sink_->Received();
+  ASSERT_EQ(got.size(), 5u);
+  for (LONGLONG n = 0; n < 5; ++n) {
+    EXPECT_EQ(got[n].start, n * F) << n;
+    EXPECT_EQ(got[n].frameIndex, n) << n;
+  }
+}
+
+TEST_F(PeriodicSourceStreamTest, PauseCancelsTheTicksAndTheNextRunAsksAgain) {
+  BuildPeriodic();
+  RunAll(kStart);
+  ASSERT_TRUE(sink_->WaitForSamples(1));
+  source_->Pause();
+  ASSERT_TRUE(clock_->WaitForActivePeriodic(0));
+  clock_->SetTime(kStart + 100 * F);
+  sink_->Pause();
+  RunAll(kStart + 99 * F);  // stream time F: frame 1 is due
+  ASSERT_TRUE(sink_->WaitForSamples(2));
+  EXPECT_EQ(clock_->PeriodicRequests(), 2);
+  EXPECT_EQ(sink_->Received()[1].start, F);
+  EXPECT_EQ(sink_->Received()[1].frameIndex, 1);
+
+  source_->Stop();
+  EXPECT_EQ(clock_->ActivePeriodic(), 0u) << "the ticks outlived the stream";
+}
+
+TEST_F(PeriodicSourceStreamTest, SkippingAheadAsksForTicksFromTheNewFrameTime) {
+  BuildPeriodic();
+  RunAll(kStart);
+  ASSERT_TRUE(sink_->WaitForSamples(1));
+  clock_->SetTime(kStart + 10 * F + 5);  // ten frames late
+  ASSERT_TRUE(sink_->WaitForSamples(2));
+  EXPECT_EQ(sink_->Received()[1].start, 10 * F + 5);
+  EXPECT_EQ(sink_->Received()[1].frameIndex, 1);
+  EXPECT_EQ(clock_->PeriodicRequests(), 2);
+  EXPECT_EQ(clock_->ActivePeriodic(), 1u);
+  EXPECT_EQ(clock_->NextDue(), kStart + 11 * F + 5) << "frame 2 on the new grid";
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ class TestSource final : public BaseFilter {
  public:
   class Stream final : public SourceStream {
    public:
-    Stream(TestSource& filter, BufferPolicy policy)
+    Stream(TestSource& filter, BufferPolicy policy, Pacing pacing)
         : SourceStream(filter, u"Capture",
-                       {.category = PIN_CATEGORY_CAPTURE, .streamControl = OutputPinOptions::StreamControl::On},
-                       policy),
+                       {.category = PIN_CATEGORY_CAPTURE, .streamControl = OutputPinOptions::StreamControl::On}, policy,
+                       pacing),
           source_(filter) {}
 
    protected:
@@ -65,9 +65,10 @@ class TestSource final : public BaseFilter {
   };
 
   explicit TestSource(std::vector<MediaType> offered,
-                      SourceStream::BufferPolicy policy = SourceStream::BufferPolicy::Wait)
+                      SourceStream::BufferPolicy policy = SourceStream::BufferPolicy::Wait,
+                      SourceStream::Pacing pacing = SourceStream::Pacing::PerFrame)
       : BaseFilter(CLSID_TestSource), types(std::move(offered)) {
-    stream = &AddPin(std::make_unique<Stream>(*this, policy));
+    stream = &AddPin(std::make_unique<Stream>(*this, policy, pacing));
   }
 
   std::vector<MediaType> types;

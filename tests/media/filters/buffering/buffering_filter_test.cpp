@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "media/filter_base/mem_allocator.h"
 #include "media/filters/buffering/buffering_plan.h"
 #include "tests/media/filters/buffering/doubles/graph_fixture.h"
 #include "tests/media/filters/buffering/doubles/push_source.h"
@@ -168,6 +169,60 @@ TEST_P(BufferingFilterVideoTest, AnswersItsInterfaceAndTakesOnlyVideoAndAudio) {
   stream.majortype = MEDIATYPE_Stream;
   EXPECT_LT(input->QueryAccept(&stream), 0);
   EXPECT_EQ(input->QueryAccept(&type_.Get()), S_OK);
+}
+
+// The source's samples go down as they are, held by reference, and each goes back to the
+// source's pool once the last holder lets go.
+TEST_P(BufferingFilterVideoTest, HandsTheSourcesOwnSamplesDownAndGivesThemBackWhenDone) {
+  Build();
+  ComPtr<IMemInputPin> input;
+  PinOf(buffering_.Get(), u"In")->QueryInterface(IID_IMemInputPin, input.PutVoid());
+  ComPtr<IMemAllocator> agreed;
+  ASSERT_EQ(input->GetAllocator(agreed.Put()), S_OK);
+  auto* pool = static_cast<MemAllocator*>(agreed.Get());
+  ALLOCATOR_PROPERTIES props{};
+  ASSERT_EQ(pool->GetProperties(&props), S_OK);
+  EXPECT_GE(static_cast<std::size_t>(props.cBuffers), PoolSamples() + kSourceBuffers) << "the source would drop";
+
+  sink_->CloseGate();
+  ASSERT_EQ(control->Run(), S_OK);
+  for (int n = 0; n < 3; ++n) ASSERT_EQ(Push(n), S_OK);
+  ASSERT_TRUE(sink_->WaitUntilHeld());
+  EXPECT_EQ(pool->OutstandingCount(), 3u) << "one at the sink, two queued";
+  sink_->OpenGate();
+  ASSERT_TRUE(sink_->WaitForSamples(3));
+  ASSERT_EQ(control->Stop(), S_OK);
+  EXPECT_EQ(pool->OutstandingCount(), 0u);
+  const auto samples = sink_->Samples();
+  const auto pushed = source_->Pushed();
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(samples[n].identity, pushed[n]) << n;
+}
+
+// A sample of another pool is not the filter's to hold: it goes down as a copy.
+TEST_P(BufferingFilterVideoTest, CopiesASampleOfAnotherPool) {
+  Build();
+  ComPtr<MemAllocator> other = com::MakeComObject<MemAllocator>();
+  ALLOCATOR_PROPERTIES props{1, GetParam().sampleBytes, 1, 0};
+  ALLOCATOR_PROPERTIES actual{};
+  ASSERT_EQ(other->SetProperties(&props, &actual), S_OK);
+  ASSERT_EQ(other->Commit(), S_OK);
+  ComPtr<IMediaSample> sample;
+  ASSERT_EQ(other->GetBuffer(sample.Put(), nullptr, nullptr, 0), S_OK);
+  BYTE* bytes = nullptr;
+  sample->GetPointer(&bytes);
+  std::fill(bytes, bytes + GetParam().sampleBytes, BYTE{7});
+  sample->SetActualDataLength(GetParam().sampleBytes);
+  ComPtr<IMemInputPin> input;
+  PinOf(buffering_.Get(), u"In")->QueryInterface(IID_IMemInputPin, input.PutVoid());
+
+  ASSERT_EQ(control->Run(), S_OK);
+  ASSERT_EQ(input->Receive(sample.Get()), S_OK);
+  EXPECT_EQ(other->OutstandingCount(), 1u) << "only the caller holds it";
+  ASSERT_TRUE(sink_->WaitForSamples(1));
+  const auto samples = sink_->Samples();
+  EXPECT_NE(samples[0].identity, sample.Get());
+  EXPECT_EQ(samples[0].bytes, std::vector<BYTE>(GetParam().sampleBytes, 7));
+  control->Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, BufferingFilterVideoTest, ::testing::Values(kStreams[0]),

@@ -70,7 +70,8 @@ TEST_F(SmartTeeTest, OutputsPassTheInputTypeTellTheirCategoryAndAnswerStreamCont
   const MediaType input = testing::VideoType(MEDIASUBTYPE_YUY2, 32, 24, kFrame);
   EXPECT_TRUE(IsSameMediaType(capture->ConnectionType().Get(), input.Get()));
   EXPECT_TRUE(IsSameMediaType(preview->ConnectionType().Get(), input.Get()));
-  for (const auto& [id, category] : {std::pair{u"Capture", PIN_CATEGORY_CAPTURE}, std::pair{u"Preview", PIN_CATEGORY_PREVIEW}}) {
+  for (const auto& [id, category] :
+       {std::pair{u"Capture", PIN_CATEGORY_CAPTURE}, std::pair{u"Preview", PIN_CATEGORY_PREVIEW}}) {
     ComPtr<IPin> pin = PinOf(tee.Get(), id);
     EXPECT_EQ(CategoryOf(pin.Get()), category);
     ComPtr<IAMStreamControl> control;
@@ -101,6 +102,19 @@ TEST_F(SmartTeeTest, ABlockedPreviewDropsFramesWhileCaptureKeepsFlowing) {
   EXPECT_EQ(shown[2].start, 10 * kFrame);
   EXPECT_EQ(tee->PreviewFramesDropped(), 8u);
   EXPECT_EQ(capture->Samples()[9].bytes[0], 9) << "capture gets every frame, in order";
+}
+
+// Neither output gets a copy of the source's own samples: both see the very sample pushed.
+TEST_F(SmartTeeTest, BothOutputsGetTheSourcesOwnSample) {
+  ASSERT_EQ(control->Run(), S_OK);
+  ASSERT_TRUE(PushFramesWithoutWaiting(0, 2));
+  ASSERT_TRUE(capture->WaitForSamples(2));
+  ASSERT_TRUE(preview->WaitForSamples(2));
+  const auto pushed = source->Pushed();
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(capture->Samples()[i].identity, pushed[i]) << i;
+    EXPECT_EQ(preview->Samples()[i].identity, pushed[i]) << i;
+  }
 }
 
 TEST_F(SmartTeeTest, StoppingTheCaptureStreamLeavesThePreviewFlowing) {

@@ -55,6 +55,7 @@ HRESULT PushSource::Push(std::span<const BYTE> bytes, REFERENCE_TIME start, REFE
   sample->SetTime(&start, &stop);
   sample->SetSyncPoint(syncPoint);
   sample->SetDiscontinuity(discontinuity);
+  pushed_.push_back(sample.Get());
   return pin_->Deliver(sample.Get());
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "media/filter_base/base_filter.h"
 #include "media/filter_base/output_pin.h"
@@ -24,11 +25,14 @@ class PushSource final : public BaseFilter {
   // A sample of the type's size filled with `fill`.
   HRESULT PushFilled(BYTE fill, REFERENCE_TIME start, REFERENCE_TIME stop, bool discontinuity = false);
   HRESULT PushEndOfStream();
+  // The sample objects pushed so far, in order, compared only.
+  std::vector<const IMediaSample*> Pushed() const { return pushed_; }
 
  private:
   class Pin;
   Pin* pin_;
   LONG sampleBytes_;
+  std::vector<const IMediaSample*> pushed_;  // the test's thread only
 };
 
 }  // namespace ombrix::media::testing

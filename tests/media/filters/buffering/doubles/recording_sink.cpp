@@ -35,6 +35,7 @@ HRESULT RecordingSink::Record(IMediaSample* sample) {
   sample->GetTime(&received.start, &received.stop);
   received.syncPoint = sample->IsSyncPoint() == S_OK;
   received.discontinuity = sample->IsDiscontinuity() == S_OK;
+  received.identity = sample;
 
   std::unique_lock lock(mutex_);
   held_ = !gateOpen_;

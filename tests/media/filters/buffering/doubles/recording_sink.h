@@ -23,6 +23,7 @@ struct ReceivedSample {
   REFERENCE_TIME stop = 0;
   bool syncPoint = false;
   bool discontinuity = false;
+  const IMediaSample* identity = nullptr;  // which sample object came, compared only
 };
 
 class RecordingSink final : public BaseFilter {
