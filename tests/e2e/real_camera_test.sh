@@ -3,9 +3,11 @@
 # (OMBRIX_V4L2_FAKE), driven as a user would:
 #  1. a YUYV+MJPG webcam with a metadata node: it is CAM1: (its metadata node is no camera), the
 #     synthetic camera CAM2:, and --help says so;
-#  2. its preview runs at its first mode, the Capture Pin list shows its modes, the Video
-#     Property dialog shows its brightness range and keeps a value set, a still is its size, and
-#     a recording decodes with about the frames recorded;
+#  2. its preview runs at its first mode, the Capture Pin list shows each of its modes in its own
+#     format (YUY2 and MJPG), the Video Property dialog shows its brightness range and keeps a
+#     value set, a still is its size, and a recording decodes with about the frames recorded;
+#     with an MJPG mode chosen the preview runs, a still is the camera's own JPEG (its quality,
+#     not the still sink's) and the recording decodes too;
 #  3. a MJPG-only camera records too;
 #  4. a camera pulled out while recording: the program stays up, Stop finalises what was
 #     recorded, and the file plays;
@@ -45,9 +47,15 @@ expect_eq "first mode's size" "${width}x${height}" "640x480"
 # 2. The Capture Pin list, the Video Property dialog, a still and a recording.
 open_dialog 32771 "Capture Pin"
 count=$(postmsg --send "Capture Pin/1201" CB_GETCOUNT)
-[ "$count" -ge 7 ] || fail "the Capture Pin list has $count entries"
-first=$(postmsg --send "Capture Pin/1201" CB_GETLBTEXT 0)
-grep -qF "640x480" <<<"$first" || fail "the first Capture Pin entry is '$first'"
+entries=()
+for ((i = 0; i < count; i++)); do entries+=("$(postmsg --send "Capture Pin/1201" CB_GETLBTEXT "$i")"); done
+# Every mode in the camera's order and format, the first (the one it starts on) selected.
+modes="640x480 YUY2 @ 30 fps|640x480 YUY2 @ 15 fps|320x240 YUY2 @ 30 fps|320x240 YUY2 @ 15 fps|"
+modes+="1280x720 YUY2 @ 10 fps|640x480 MJPG @ 30 fps|640x480 MJPG @ 15 fps|800x600 MJPG @ 30 fps|"
+modes+="800x600 MJPG @ 15 fps|1280x720 MJPG @ 30 fps|1280x720 MJPG @ 15 fps|1920x1080 MJPG @ 30 fps|"
+modes+="1920x1080 MJPG @ 15 fps|"
+expect_eq "Capture Pin list" "$(printf '%s|' "${entries[@]}")" "$modes"
+expect_eq "selected entry" "$(postmsg --send "Capture Pin/1201" CB_GETCURSEL)" 0
 postmsg "Capture Pin" WM_CLOSE
 wait_closed "Capture Pin"
 open_dialog 32773 "$VIDEO"
@@ -67,6 +75,34 @@ expect_eq "still size" "$(ffprobe -v error -show_entries stream=width,height -of
 record_seconds 2
 decodes_cleanly test0.asf
 in_range "webcam recording's duration" "$(duration_of test0.asf)" 1.6 2.6
+# The still above was encoded by the still sink from YUY2, at its own quality.
+sink_quality=$(identify -format %Q "$WORK/test0.jpg")
+
+# An MJPG mode, chosen as a user does: 800x600 at 30 fps.
+open_dialog 32771 "Capture Pin"
+expect_eq "entry 7" "$(postmsg --send "Capture Pin/1201" CB_GETLBTEXT 7)" "800x600 MJPG @ 30 fps"
+postmsg --send "Capture Pin/1201" CB_SETCURSEL 7 >/dev/null
+postmsg "Capture Pin/1197" BM_CLICK || fail "could not press OK"
+wait_closed "Capture Pin"
+wait_stderr_has $'Found Still Profile 800,600\r\n' 15
+expect_stderr_lacks "SetFormat Fails"
+command 32772
+[ -s "$WORK/test1.jpg" ] || fail "no still test1.jpg with the MJPG mode: $(ls "$WORK")"
+expect_eq "MJPG still size" "$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 "$WORK/test1.jpg")" "800,600"
+# The fake camera encodes at quality 80; a still encoded again would carry the sink's quality.
+expect_eq "MJPG still's quality (the camera's)" "$(identify -format %Q "$WORK/test1.jpg")" 80
+[ "$sink_quality" != 80 ] || fail "the still sink encodes at the camera's quality: nothing tells them apart"
+# The preview runs: the renderer measures a rate (the still above waited for the rebuilt graph).
+postmsg OMBRIX WM_COMMAND 32779 || fail "could not choose Actual Frame Rate"
+postmsg --wait 10 "#32770" 0 >/dev/null || fail "no frame rate box"
+text=$(postmsg --send "#32770/65535" WM_GETTEXT)
+postmsg "#32770/1" BM_CLICK || fail "could not close the frame rate box"
+[[ "$text" =~ ^Frame\ Rate\ ([0-9]+)\ Frame ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] || fail "MJPG preview: '$text'"
+record_seconds 2  # the next file: test1.asf
+decodes_cleanly test1.asf
+in_range "MJPG mode recording's duration" "$(duration_of test1.asf)" 1.6 2.6
+expect_eq "MJPG mode recording's size" \
+  "$(ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 "$WORK/test1.asf")" "800,600"
 exit_app
 
 # 3. A MJPG-only camera.

@@ -1,11 +1,13 @@
 #include "media/filters/camera/v4l2_camera_feed.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "media/base/event_codes.h"
 #include "media/filters/camera/v4l2/device_errors.h"
 #include "media/filters/camera/v4l2/frame_time.h"
 #include "media/filters/camera/video_capture_debug_line.h"
+#include "media/filters/color_converter/frame_converter.h"
 #include "platform/kernel/system_error.h"
 
 namespace ombrix::media::camera {
@@ -33,13 +35,30 @@ HRESULT V4l2CameraFeed::Start() {
   HRESULT hr = camera_->Negotiate(*mode, &format);
   if (FAILED(hr)) return hr;
   for (V4l2CameraPin* pin : connected) {
-    hr = pin->PrepareStream(format.width, format.height);
+    hr = pin->PrepareStream(format);
     if (FAILED(hr)) return hr;
   }
+  hr = PrepareJpegDecoding(format, connected);
+  if (FAILED(hr)) return hr;
   streaming_ = std::move(connected);
   gaps_ = {};
   nextNumber_ = 0;
   return camera_->Start(format, *this);
+}
+
+// Only a JPEG stream with a pin formatted YUY2 needs its frames decoded here.
+HRESULT V4l2CameraFeed::PrepareJpegDecoding(const v4l2::NegotiatedFormat& format,
+                                            const std::vector<V4l2CameraPin*>& connected) {
+  jpegDecoder_.reset();
+  const bool anyRaw = std::any_of(connected.begin(), connected.end(), [](const V4l2CameraPin* pin) {
+    return pin->CurrentFormat().coding == FrameCoding::Yuy2;
+  });
+  if (format.pixelFormat != V4L2_PIX_FMT_MJPEG || !anyRaw) return S_OK;
+  jpegDecoder_ = FrameConverter::Create({PixelFormat::Mjpg, format.width, format.height},
+                                        {PixelFormat::Yuy2, format.width, format.height});
+  if (!jpegDecoder_) return E_OUTOFMEMORY;
+  decoded_.resize(2 * static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.height));
+  return S_OK;
 }
 
 void V4l2CameraFeed::Stop() {
@@ -62,19 +81,35 @@ std::optional<REFERENCE_TIME> V4l2CameraFeed::StreamTimeOf(REFERENCE_TIME captur
 
 void V4l2CameraFeed::OnFrame(const v4l2::CapturedFrame& frame) {
   const Numbered numbered = Number(frame.sequence);
-  const FeedFrame fed{frame, numbered.number, StreamTimeOf(frame.captureTime)};
   for (V4l2CameraPin* pin : streaming_) pin->FrameArrives(numbered.number);
+  v4l2::CapturedFrame picture = frame;
+  if (!DecodeIfNeeded(numbered.number, &picture)) {
+    CountNeverCame(numbered);
+    return;
+  }
+  const FeedFrame fed{picture, numbered.number, StreamTimeOf(frame.captureTime)};
   for (V4l2CameraPin* pin : streaming_) {
     pin->CountLost(numbered.number - numbered.lostBefore, numbered.lostBefore);
     pin->DeliverFrame(fed);
   }
 }
 
+// Decoded once for every pin that asked; a JPEG that does not decode is passed on to none.
+bool V4l2CameraFeed::DecodeIfNeeded(std::int64_t number, v4l2::CapturedFrame* picture) {
+  if (!jpegDecoder_ || !picture->yuy2.empty()) return true;
+  if (std::none_of(streaming_.begin(), streaming_.end(),
+                   [number](const V4l2CameraPin* pin) { return pin->NeedsRawFrame(number); }))
+    return true;
+  if (jpegDecoder_->Convert(picture->wholeJpeg, decoded_) != ConvertStatus::Ok) return false;
+  picture->yuy2 = decoded_;
+  return true;
+}
+
 // A corrupt frame is lost as surely as one the driver skipped.
-void V4l2CameraFeed::OnFrameDropped(v4l2::FrameDrop, std::uint32_t sequence) {
-  const Numbered numbered = Number(sequence);
-  for (V4l2CameraPin* pin : streaming_)
-    pin->CountLost(numbered.number - numbered.lostBefore, numbered.lostBefore + 1);
+void V4l2CameraFeed::OnFrameDropped(v4l2::FrameDrop, std::uint32_t sequence) { CountNeverCame(Number(sequence)); }
+
+void V4l2CameraFeed::CountNeverCame(const Numbered& numbered) {
+  for (V4l2CameraPin* pin : streaming_) pin->CountLost(numbered.number - numbered.lostBefore, numbered.lostBefore + 1);
 }
 
 void V4l2CameraFeed::OnStreamEnded(v4l2::StreamEnd end, int error) {

@@ -3,7 +3,9 @@
 // capture pin when it is connected, else the preview, else the still pin), readies every
 // connected pin for the frames' size and starts the camera; Stop ends the stream before the
 // filter is Stopped. On the stream's thread each frame is numbered (frames the camera lost or
-// sent corrupt keep their numbers), given its stream time and handed to every connected pin.
+// sent corrupt keep their numbers), given its stream time and handed to every connected pin. A
+// JPEG stream's frame is decoded here, once, only when a pin formatted YUY2 will send it (a still
+// pin only for a trigger): pins formatted MJPG pass the JPEG on, and a preview decodes downstream.
 //
 // Frame times: the buffer's capture time is on CLOCK_MONOTONIC; the graph's clock need not be
 // (a test's clock is not), so a frame's stream time is the filter's stream time now less the
@@ -31,6 +33,10 @@
 #include "media/filters/camera/v4l2_camera_pin.h"
 #include "media/filters/camera/v4l2_capabilities.h"
 
+namespace ombrix::media {
+class FrameConverter;
+}
+
 namespace ombrix::media::camera {
 
 class V4l2CameraFeed final : public v4l2::FrameSink {
@@ -48,9 +54,10 @@ class V4l2CameraFeed final : public v4l2::FrameSink {
   V4l2CameraFeed& operator=(const V4l2CameraFeed&) = delete;
 
   // S_OK, also when no pin is connected (nothing streams then); VFW_E_INVALIDMEDIATYPE when the
-  // leading pin's size is no mode of the camera; the negotiation's or the camera's failure
-  // (HRESULT_FROM_WIN32 of an unplugged or busy camera); E_OUTOFMEMORY when a pin's scaler cannot
-  // be made. Nothing streams after a failure.
+  // leading pin's format is no mode of the camera, or a pin formatted MJPG is not of the stream's
+  // format and size; the negotiation's or the camera's failure
+  // (HRESULT_FROM_WIN32 of an unplugged or busy camera); E_OUTOFMEMORY when a pin's scaler or
+  // the JPEG decoder cannot be made. Nothing streams after a failure.
   HRESULT Start();
   void Stop();
 
@@ -64,7 +71,11 @@ class V4l2CameraFeed final : public v4l2::FrameSink {
     std::int64_t lostBefore;  // frames that never came just before this one
   };
   std::vector<V4l2CameraPin*> ConnectedPins() const;
+  HRESULT PrepareJpegDecoding(const v4l2::NegotiatedFormat& format, const std::vector<V4l2CameraPin*>& connected);
+  // False when the frame had to be decoded and did not decode.
+  bool DecodeIfNeeded(std::int64_t number, v4l2::CapturedFrame* picture);
   Numbered Number(std::uint32_t sequence);
+  void CountNeverCame(const Numbered& numbered);
   std::optional<REFERENCE_TIME> StreamTimeOf(REFERENCE_TIME captureTime) const;
 
   BaseFilter& filter_;
@@ -72,9 +83,11 @@ class V4l2CameraFeed final : public v4l2::FrameSink {
   const std::shared_ptr<const V4l2Capabilities> capabilities_;
   const Pins pins_;
 
-  std::vector<V4l2CameraPin*> streaming_;  // the connected pins; set by Start
-  v4l2::SequenceGaps gaps_;                // stream thread
-  std::int64_t nextNumber_ = 0;            // stream thread
+  std::vector<V4l2CameraPin*> streaming_;        // the connected pins; set by Start
+  v4l2::SequenceGaps gaps_;                      // stream thread
+  std::int64_t nextNumber_ = 0;                  // stream thread
+  std::unique_ptr<FrameConverter> jpegDecoder_;  // set by Start for a JPEG stream with YUY2 pins
+  std::vector<std::uint8_t> decoded_;            // stream thread: the last decoded picture
 };
 
 }  // namespace ombrix::media::camera

@@ -6,6 +6,7 @@
 #include "media/base/event_codes.h"
 #include "media/filter_base/base_filter.h"
 #include "media/filter_base/stream_caps.h"
+#include "media/filters/camera/v4l2/standard_huffman_tables.h"
 #include "media/filters/color_converter/frame_converter.h"
 
 namespace ombrix::media::camera {
@@ -55,10 +56,7 @@ std::optional<VideoCapability> V4l2CameraPin::FormatOf(const AM_MEDIA_TYPE& mt) 
   if (auto offered = MatchCapability(Offered(), mt)) return offered;
   // What the driver set when SetFormat negotiated may be no capability (a nearest size).
   const MediaType chosen = ChosenType();
-  if (chosen.IsSet() && IsSameMediaType(chosen.Get(), mt)) {
-    const auto* video = chosen.FormatAs<VIDEOINFOHEADER>();
-    return VideoCapability{video->bmiHeader.biWidth, video->bmiHeader.biHeight, video->AvgTimePerFrame};
-  }
+  if (chosen.IsSet() && IsSameMediaType(chosen.Get(), mt)) return CapabilityDescribedBy(chosen.Get());
   return std::nullopt;
 }
 
@@ -77,7 +75,18 @@ HRESULT V4l2CameraPin::DecideBufferSize(ALLOCATOR_PROPERTIES& props) {
   HRESULT hr = OutputPin::DecideBufferSize(props);
   if (FAILED(hr)) return hr;
   props.cBuffers = std::max(props.cBuffers, kMinimumBuffers);
+  if (CurrentFormat().coding == FrameCoding::Mjpg) props.cbBuffer = std::max(props.cbBuffer, LargestJpegBytes());
   return S_OK;
+}
+
+// A JPEG given the standard tables is that much longer than the driver's largest frame. A still
+// pin may carry the JPEG of any of the camera's MJPG modes (see PrepareStream).
+LONG V4l2CameraPin::LargestJpegBytes() const {
+  long most = MostFrameBytes(CurrentFormat());
+  if (role_ == CameraPinRole::Still)
+    for (const VideoCapability& mode : capabilities_->streaming)
+      if (mode.coding == FrameCoding::Mjpg) most = std::max(most, mode.maxFrameBytes);
+  return static_cast<LONG>(most + static_cast<long>(v4l2::StandardHuffmanSegments().size()));
 }
 
 VideoCapability V4l2CameraPin::CurrentFormat() const {
@@ -105,7 +114,7 @@ HRESULT V4l2CameraPin::SetFormat(AM_MEDIA_TYPE* mt) {
   v4l2::NegotiatedFormat set;
   HRESULT hr = camera_->Negotiate(*mode, &set);
   if (FAILED(hr)) return hr;
-  const VideoCapability real{set.width, set.height, set.frameInterval > 0 ? set.frameInterval : asked->frameInterval};
+  const VideoCapability real = CapabilityOfNegotiated(set, *asked);
   MediaType canonical;
   hr = MediaTypeOf(real, &canonical);
   if (FAILED(hr)) return hr;
@@ -141,6 +150,10 @@ HRESULT V4l2CameraPin::TriggerStill() {
   return S_OK;
 }
 
+bool V4l2CameraPin::StillDueAt(std::int64_t number) const {
+  return pendingStills_.load() > 0 && number > stillsAfter_.load();
+}
+
 bool V4l2CameraPin::TakePendingStill() {
   int pending = pendingStills_.load();
   while (pending > 0)
@@ -165,10 +178,18 @@ HRESULT V4l2CameraPin::Active() {
   return OutputPin::Active();
 }
 
-HRESULT V4l2CameraPin::PrepareStream(int width, int height) {
+HRESULT V4l2CameraPin::PrepareStream(const v4l2::NegotiatedFormat& stream) {
   streaming_ = CurrentFormat();
   scaler_.reset();
-  if (streaming_.width == width && streaming_.height == height) return S_OK;
+  const int width = stream.width;
+  const int height = stream.height;
+  const bool sameSize = streaming_.width == width && streaming_.height == height;
+  // The still image sink scales a JPEG of another size itself; nothing else downstream does.
+  if (streaming_.coding == FrameCoding::Mjpg)
+    return stream.pixelFormat == V4L2_PIX_FMT_MJPEG && (sameSize || role_ == CameraPinRole::Still)
+               ? S_OK
+               : VFW_E_INVALIDMEDIATYPE;
+  if (sameSize) return S_OK;
   scaler_ = FrameConverter::Create(Yuy2Picture(width, height), Yuy2Picture(streaming_.width, streaming_.height));
   return scaler_ ? S_OK : E_OUTOFMEMORY;
 }
@@ -190,10 +211,22 @@ void V4l2CameraPin::CountLost(std::int64_t first, std::int64_t count) {
   if (dropped_ && running_.load()) dropped_->CountDroppedRun(first, count);
 }
 
+bool V4l2CameraPin::NeedsRawFrame(std::int64_t number) const {
+  if (streaming_.coding != FrameCoding::Yuy2 || !running_.load() || failed_.load()) return false;
+  return role_ != CameraPinRole::Still || StillDueAt(number);
+}
+
+std::span<const std::uint8_t> V4l2CameraPin::PayloadOf(const v4l2::CapturedFrame& picture) const {
+  return streaming_.coding == FrameCoding::Mjpg ? picture.wholeJpeg : picture.yuy2;
+}
+
 void V4l2CameraPin::DeliverFrame(const FeedFrame& frame) {
   if (!running_.load() || failed_.load()) return;
   if (!RisesInTime(frame.streamTime)) return;
-  if (role_ == CameraPinRole::Still && (pendingStills_.load() == 0 || frame.number <= stillsAfter_.load())) return;
+  if (role_ == CameraPinRole::Still && !StillDueAt(frame.number)) return;
+  // No pixels for this pin: a trigger that came after the feed asked (the next frame serves it).
+  const std::span<const std::uint8_t> payload = PayloadOf(frame.picture);
+  if (payload.empty()) return;
   ComPtr<IMediaSample> sample;
   const HRESULT got = TryGetDeliveryBuffer(&sample);
   if (got == VFW_E_TIMEOUT) {
@@ -201,11 +234,16 @@ void V4l2CameraPin::DeliverFrame(const FeedFrame& frame) {
     return;  // a still stays pending for the next frame
   }
   if (FAILED(got)) return;  // decommitted: the pin is stopping
+  if (streaming_.coding == FrameCoding::Mjpg && static_cast<long>(payload.size()) > sample->GetSize()) {
+    // A driver that understated its largest frame: this one is lost, the pin goes on.
+    if (dropped_) dropped_->CountDropped(frame.number);
+    return;
+  }
   StampTimes(sample.Get(), frame);
   if (!PassesStreamControl(sample.Get())) return;
   if (role_ == CameraPinRole::Still && !TakePendingStill()) return;
   if (discontinuityOwed_.exchange(false)) sample->SetDiscontinuity(TRUE);
-  if (const HRESULT filled = FillPicture(sample.Get(), frame.picture); FAILED(filled)) {
+  if (const HRESULT filled = FillPicture(sample.Get(), frame.picture, payload); FAILED(filled)) {
     Fail(filled);
     return;
   }
@@ -214,7 +252,7 @@ void V4l2CameraPin::DeliverFrame(const FeedFrame& frame) {
 }
 
 bool V4l2CameraPin::RisesInTime(const std::optional<REFERENCE_TIME>& start) const {
-  if (!start) return true;  // no clock: nothing to compare
+  if (!start) return true;                          // no clock: nothing to compare
   if (*start < runStartedAt_.load()) return false;  // captured before this run
   return !lastStart_ || *start > *lastStart_;
 }
@@ -233,19 +271,25 @@ void V4l2CameraPin::StampTimes(IMediaSample* sample, const FeedFrame& frame) {
   sample->SetSyncPoint(TRUE);
 }
 
-HRESULT V4l2CameraPin::FillPicture(IMediaSample* sample, const v4l2::CapturedFrame& picture) {
+HRESULT V4l2CameraPin::FillPicture(IMediaSample* sample, const v4l2::CapturedFrame& picture,
+                                   std::span<const std::uint8_t> payload) {
   BYTE* buffer = nullptr;
   HRESULT hr = sample->GetPointer(&buffer);
   if (FAILED(hr)) return hr;
+  if (streaming_.coding == FrameCoding::Mjpg) {
+    if (sample->GetSize() < static_cast<long>(payload.size())) return VFW_E_BUFFER_OVERFLOW;
+    std::memcpy(buffer, payload.data(), payload.size());
+    return sample->SetActualDataLength(static_cast<long>(payload.size()));
+  }
   const long bytes = FrameBytes(streaming_);
   if (sample->GetSize() < bytes) return VFW_E_BUFFER_OVERFLOW;
   const std::span<std::uint8_t> target(buffer, static_cast<std::size_t>(bytes));
   if (scaler_) {
-    if (scaler_->Convert(picture.yuy2, target) != ConvertStatus::Ok) return E_FAIL;
+    if (scaler_->Convert(payload, target) != ConvertStatus::Ok) return E_FAIL;
   } else {
-    if (picture.width != streaming_.width || picture.height != streaming_.height || picture.yuy2.size() < target.size())
+    if (picture.width != streaming_.width || picture.height != streaming_.height || payload.size() < target.size())
       return E_UNEXPECTED;  // the stream is not what PrepareStream was told
-    std::memcpy(target.data(), picture.yuy2.data(), target.size());
+    std::memcpy(target.data(), payload.data(), target.size());
   }
   return sample->SetActualDataLength(bytes);
 }

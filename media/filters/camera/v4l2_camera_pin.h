@@ -1,13 +1,16 @@
 // V4l2CameraPin: one output pin of a V4L2 camera (preview, capture or still). The camera has one
 // stream (V4l2CameraFeed): its thread hands every frame to each pin, and a pin that is running
 // copies it into a free sample of its own and delivers it, so preview and capture show the same
-// frames. A pin whose format is of another size than the stream's scales the frame to it.
+// frames. A pin formatted MJPG sends the camera's JPEG as it came (with the standard tables put
+// in when it had none), so it needs an MJPG stream of its size (a still pin: of any size, which
+// the still image sink scales); a YUY2 pin takes the
+// stream's YUY2, or the picture the feed decoded from the JPEG when it asked for one
+// (NeedsRawFrame), scaled when its size is not the stream's.
 // Preview and capture drop a frame when downstream has no free buffer; the still pin sends a
 // frame only for a pending trigger, one per trigger, and keeps the trigger for the next frame
 // when it has no free buffer, so the stream's thread never waits for anyone's buffer. A trigger
 // is served by a frame the feed starts handing out after it, never by one the preview may
-// already show. Stills are YUY2 like every frame: the still image sink takes no JPEG
-// (still_sink/still_picture_format.h), so an MJPG camera's own JPEG is not passed on.
+// already show. A still pin formatted MJPG so hands the still image sink the camera's own JPEG.
 //
 // Times: a sample covers [t, t + the pin's frame interval) in stream time, t being when the camera
 // captured the frame (the feed works it out through the graph's clock); its media time is the
@@ -36,9 +39,9 @@
 #include "media/filter_base/output_pin.h"
 #include "media/filters/camera/camera_output.h"
 #include "media/filters/camera/dropped_frames.h"
-#include "media/filters/camera/v4l2_capabilities.h"
 #include "media/filters/camera/v4l2/frame_sink.h"
 #include "media/filters/camera/v4l2/v4l2_camera.h"
+#include "media/filters/camera/v4l2_capabilities.h"
 
 namespace ombrix::media {
 class FrameConverter;
@@ -88,11 +91,17 @@ class V4l2CameraPin final : public OutputPin, public IAMStreamConfig, public Cam
   // call before the pin is shared with other threads.
   void FollowFormatOf(const V4l2CameraPin& leader) { formatLeader_ = &leader; }
 
-  // Readies a connected pin for a stream of frames of that size: S_OK, or E_OUTOFMEMORY when the
-  // pin's size needs a scaler that cannot be made.
-  HRESULT PrepareStream(int width, int height);
+  // Readies a connected pin for the stream the camera was set to: S_OK; VFW_E_INVALIDMEDIATYPE
+  // for an MJPG pin whose stream is not MJPG, or (preview and capture) of another size: a JPEG is
+  // never re-encoded here, and only the still image sink scales one itself; E_OUTOFMEMORY when
+  // the pin's size needs a scaler that cannot be made.
+  HRESULT PrepareStream(const v4l2::NegotiatedFormat& stream);
   // Stream thread: frame `number` is about to be handed to the pins.
   void FrameArrives(std::int64_t number) { arriving_ = number; }
+  // Stream thread, after FrameArrives: whether this pin would send frame `number` as raw pixels
+  // (a YUY2 pin that runs; a still pin only with a trigger that frame serves), so a JPEG stream's
+  // frame must be decoded for it.
+  bool NeedsRawFrame(std::int64_t number) const;
   // Stream thread: sends the frame when it is due on this pin (see above).
   void DeliverFrame(const FeedFrame& frame);
   // Stream thread: `count` frames from number `first` on never came (lost or corrupt).
@@ -113,10 +122,14 @@ class V4l2CameraPin final : public OutputPin, public IAMStreamConfig, public Cam
   // The format of a type this pin takes: a capability, or the chosen type the camera set.
   std::optional<VideoCapability> FormatOf(const AM_MEDIA_TYPE& mt) const;
   bool TakePendingStill();
+  bool StillDueAt(std::int64_t number) const;
+  LONG LargestJpegBytes() const;
+  // Stream thread: the bytes this pin sends of picture (empty when it has none for the pin).
+  std::span<const std::uint8_t> PayloadOf(const v4l2::CapturedFrame& picture) const;
   // Stream thread: whether a frame at `start` may follow what this pin has sent.
   bool RisesInTime(const std::optional<REFERENCE_TIME>& start) const;
   void StampTimes(IMediaSample* sample, const FeedFrame& frame);
-  HRESULT FillPicture(IMediaSample* sample, const v4l2::CapturedFrame& picture);
+  HRESULT FillPicture(IMediaSample* sample, const v4l2::CapturedFrame& picture, std::span<const std::uint8_t> payload);
   void Fail(HRESULT hr);
 
   const CameraPinRole role_;
@@ -130,14 +143,14 @@ class V4l2CameraPin final : public OutputPin, public IAMStreamConfig, public Cam
   std::unique_ptr<FrameConverter> scaler_;  // when the stream's size is not the pin's
 
   std::atomic<bool> running_{false};
-  std::atomic<bool> failed_{false};                    // a frame could not be made: quiet until the next start
-  std::atomic<bool> discontinuityOwed_{false};         // the next sample starts a run
-  std::atomic<REFERENCE_TIME> runStartedAt_{0};        // stream time when the filter last started running
-  std::optional<REFERENCE_TIME> lastStart_;             // stream thread; the last sample's, since Active
+  std::atomic<bool> failed_{false};              // a frame could not be made: quiet until the next start
+  std::atomic<bool> discontinuityOwed_{false};   // the next sample starts a run
+  std::atomic<REFERENCE_TIME> runStartedAt_{0};  // stream time when the filter last started running
+  std::optional<REFERENCE_TIME> lastStart_;      // stream thread; the last sample's, since Active
   std::atomic<int> pendingStills_{0};
   std::atomic<std::int64_t> arriving_{-1};     // the frame being handed out now
   std::atomic<std::int64_t> stillsAfter_{-1};  // pending stills take frames after this one
-  std::atomic<LONG> delivered_{0};                      // since the pin last started from stopped
+  std::atomic<LONG> delivered_{0};             // since the pin last started from stopped
 };
 
 }  // namespace ombrix::media::camera

@@ -103,12 +103,40 @@ HRESULT StillImageSink::WriteStill(IMediaSample* sample, const StillPictureForma
 SavedStill StillImageSink::EncodeAndSave(IMediaSample* sample, const StillPictureFormat& format,
                                          const Settings& settings) {
   if (settings.naming.name.empty()) return {E_UNEXPECTED, {}};
+  if (format.coding == StillCoding::Jpeg) return SaveJpeg(SampleBytes(sample), format, settings);
   const RawPicture picture{format.layout, format.width, format.height, format.bottomUp, SampleBytes(sample)};
   std::lock_guard lock(encoderLock_);
   std::span<const BYTE> jpeg;
   HRESULT hr = encoder_.Encode(picture, ReadJpegQuality(settings.level), &jpeg);
   if (FAILED(hr)) return {hr, NextStillName(settings.naming)};
   return SaveStill(settings.naming, jpeg);
+}
+
+SavedStill StillImageSink::SaveJpeg(std::span<const BYTE> jpeg, const StillPictureFormat& format,
+                                    const Settings& settings) {
+  const std::optional<JpegLayout> layout = ReadJpegLayout(jpeg);
+  if (!layout || !layout->frame) return {E_FAIL, NextStillName(settings.naming)};  // no whole picture
+  if (layout->hasHuffmanTables && IsDecodableFrameOfSize(*layout, format.width, format.height))
+    return SaveStill(settings.naming, jpeg.first(layout->length));
+  std::lock_guard lock(encoderLock_);
+  const std::span<const BYTE> pixels = DecodeLocked(jpeg.first(layout->length), *layout, format);
+  if (pixels.empty()) return {E_FAIL, NextStillName(settings.naming)};
+  const RawPicture picture{format.layout, format.width, format.height, false, pixels};
+  std::span<const BYTE> encoded;
+  HRESULT hr = encoder_.Encode(picture, ReadJpegQuality(settings.level), &encoded);
+  if (FAILED(hr)) return {hr, NextStillName(settings.naming)};
+  return SaveStill(settings.naming, encoded);
+}
+
+std::span<const BYTE> StillImageSink::DecodeLocked(std::span<const BYTE> jpeg, const JpegLayout& layout,
+                                                   const StillPictureFormat& format) {
+  const PictureFormat from{PixelFormat::Mjpg, layout.frame->width, layout.frame->height};
+  const PictureFormat to{PixelFormat::Yuy2, format.width, format.height};
+  if (!decoder_ || decoder_->Source() != from || decoder_->Target() != to) decoder_ = FrameConverter::Create(from, to);
+  if (!decoder_) return {};
+  decoded_.resize(RawPictureBytes(format.layout, format.width, format.height));
+  if (decoder_->Convert(jpeg, decoded_) != ConvertStatus::Ok) return {};
+  return decoded_;
 }
 
 void StillImageSink::NotifyFileCompleted(const SavedStill& saved) {

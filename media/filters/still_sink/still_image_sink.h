@@ -1,9 +1,11 @@
 // StillImageSink: the still image sink filter (CLSID_IMGSinkFilter). Each sample on its one input
 // pin becomes one JPEG file, encoded on the delivering thread at the quality of the chosen level
 // (ReadJpegQuality, read at each still) and written whole under the name IFileSinkFilter2 gave
-// (see StillDestination). Then EC_CAP_FILE_COMPLETED goes to the graph: param1 1 when written, 0
-// when not; param2 the file's name as a task-allocator string (null without a name), which the
-// graph's FreeEventParams frees.
+// (see StillDestination). An MJPG sample that is a whole JPEG of the connection's size, with its
+// Huffman tables, is written byte for byte as it came (a camera's own picture, at its own
+// quality); any other MJPG sample is decoded, scaled to the connection's size and encoded anew. Then
+// EC_CAP_FILE_COMPLETED goes to the graph: param1 1 when written, 0 when not; param2 the file's name as a
+// task-allocator string (null without a name), which the graph's FreeEventParams frees.
 //
 // SetFileName, SetMode and SetQualityLevel are taken in every state and apply from the next
 // still on. Until SetMode the mode is AM_FILE_OVERWRITE.
@@ -12,12 +14,17 @@
 // lock the encoder. Neither is held while the event goes out, nor together.
 #pragma once
 
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "media/filter_base/base_filter.h"
 #include "media/base/samples.h"
 #include "media/base/sinks.h"
+#include "media/filter_base/base_filter.h"
+#include "media/filters/color_converter/frame_converter.h"
+#include "media/filters/color_converter/jpeg_layout.h"
 #include "media/filters/still_sink/jpeg_encoder.h"
 #include "media/filters/still_sink/still_destination.h"
 #include "media/filters/still_sink/still_picture_format.h"
@@ -56,15 +63,21 @@ class StillImageSink final : public FilterWithInterfaces<IFileSinkFilter2, IImag
   };
   Settings CurrentSettings() const;
   SavedStill EncodeAndSave(IMediaSample* sample, const StillPictureFormat& format, const Settings& settings);
+  SavedStill SaveJpeg(std::span<const BYTE> jpeg, const StillPictureFormat& format, const Settings& settings);
+  // jpeg decoded and scaled into the layout format names, in decoded_; empty when it does not decode.
+  std::span<const BYTE> DecodeLocked(std::span<const BYTE> jpeg, const JpegLayout& layout,
+                                     const StillPictureFormat& format);
   void NotifyFileCompleted(const SavedStill& saved);
 
   mutable std::mutex settingsLock_;
-  std::u16string fileName_;            // guarded by settingsLock_
-  DWORD mode_ = AM_FILE_OVERWRITE;     // guarded by settingsLock_
-  DWORD level_;                        // guarded by settingsLock_
+  std::u16string fileName_;         // guarded by settingsLock_
+  DWORD mode_ = AM_FILE_OVERWRITE;  // guarded by settingsLock_
+  DWORD level_;                     // guarded by settingsLock_
 
   std::mutex encoderLock_;
-  JpegEncoder encoder_;  // guarded by encoderLock_
+  JpegEncoder encoder_;                      // guarded by encoderLock_
+  std::unique_ptr<FrameConverter> decoder_;  // guarded by encoderLock_; the last JPEG's size to the still's
+  std::vector<BYTE> decoded_;                // guarded by encoderLock_
 };
 
 // Makes a still image sink and queries it for riid (the class factory of CLSID_IMGSinkFilter).

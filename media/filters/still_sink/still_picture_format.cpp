@@ -10,14 +10,17 @@ enum class RowOrder { AlwaysTopDown, BottomUpWhenPositive };
 
 struct SubtypeRow {
   const GUID* subtype;
+  StillCoding coding;
   RawLayout layout;
   RowOrder rowOrder;
 };
 
 constexpr SubtypeRow kSubtypes[] = {
-    {&MEDIASUBTYPE_YUY2, RawLayout::Yuy2, RowOrder::AlwaysTopDown},
-    {&MEDIASUBTYPE_I420, RawLayout::I420, RowOrder::AlwaysTopDown},
-    {&MEDIASUBTYPE_RGB24, RawLayout::Bgr24, RowOrder::BottomUpWhenPositive},
+    {&MEDIASUBTYPE_YUY2, StillCoding::Raw, RawLayout::Yuy2, RowOrder::AlwaysTopDown},
+    {&MEDIASUBTYPE_I420, StillCoding::Raw, RawLayout::I420, RowOrder::AlwaysTopDown},
+    {&MEDIASUBTYPE_RGB24, StillCoding::Raw, RawLayout::Bgr24, RowOrder::BottomUpWhenPositive},
+    // Decoded to YUY2 when it cannot be written as it is, so its size follows YUY2's rules.
+    {&MEDIASUBTYPE_MJPG, StillCoding::Jpeg, RawLayout::Yuy2, RowOrder::AlwaysTopDown},
 };
 
 const SubtypeRow* RowOf(const GUID& subtype) {
@@ -39,7 +42,7 @@ std::optional<StillPictureFormat> StillPictureFormatOf(const AM_MEDIA_TYPE& mt) 
   const LONG width = info.bmiHeader.biWidth;
   const LONG height = info.bmiHeader.biHeight;
   if (height == 0 || height == INT32_MIN) return std::nullopt;
-  StillPictureFormat format{row->layout, width, std::abs(height),
+  StillPictureFormat format{row->coding, row->layout, width, std::abs(height),
                             row->rowOrder == RowOrder::BottomUpWhenPositive && height > 0};
   if (RawPictureBytes(format.layout, format.width, format.height) == 0) return std::nullopt;
   return format;

@@ -1,6 +1,7 @@
-// Which connection types the still image sink takes, and the picture layout each one means:
-// video with a VIDEOINFOHEADER in YUY2, I420 (both always top-down) or RGB24 (bottom-up when
-// biHeight is positive, as bitmaps are). Constant data and pure functions; any thread.
+// Which connection types the still image sink takes, and the picture each one means: video with a
+// VIDEOINFOHEADER in YUY2, I420 (both always top-down) or RGB24 (bottom-up when biHeight is
+// positive, as bitmaps are), or MJPG: one JPEG a sample, of the type's size.
+// Constant data and pure functions; any thread.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,13 @@
 
 namespace ombrix::media::still {
 
+enum class StillCoding {
+  Raw,   // pixels in `layout`, encoded here
+  Jpeg,  // a JPEG already; `layout` is what it is decoded to when it must be re-encoded
+};
+
 struct StillPictureFormat {
+  StillCoding coding;
   RawLayout layout;
   int width;
   int height;  // positive

@@ -22,6 +22,7 @@ CameraMode MakeMode(std::uint32_t pixelFormat, int width, int height, v4l2_fract
   mode.height = height;
   mode.interval = interval;
   mode.frameInterval = FrameIntervalOf(interval);
+  mode.sizeImage = static_cast<std::uint32_t>(2 * width * height);
   mode.label = std::to_string(width) + "x" + std::to_string(height) + " " + FourCcText(pixelFormat) + " @ " +
                FramesPerSecondText(interval);
   return mode;
@@ -29,8 +30,7 @@ CameraMode MakeMode(std::uint32_t pixelFormat, int width, int height, v4l2_fract
 
 REFERENCE_TIME FrameIntervalOf(v4l2_fract interval) {
   if (interval.numerator == 0 || interval.denominator == 0) return 0;
-  return static_cast<REFERENCE_TIME>(
-      std::llround(kUnitsPerSecond * interval.numerator / interval.denominator));
+  return static_cast<REFERENCE_TIME>(std::llround(kUnitsPerSecond * interval.numerator / interval.denominator));
 }
 
 std::string FramesPerSecondText(v4l2_fract interval) {

@@ -1,9 +1,10 @@
 // CaptureStream: streams one camera node. Start maps the driver's buffers, queues them all,
 // turns streaming on and starts a thread of the stream's own, which waits in poll, dequeues each
-// filled buffer, hands its frame to the sink as YUY2 (frame_decoder.h) and queues the buffer
-// again. Frames the driver skipped are counted from the sequence numbers; corrupt frames are
-// counted and dropped. Unplugging (ENODEV, or poll reporting an error) ends the stream cleanly:
-// streaming off, buffers unmapped and given back, then the sink told.
+// filled buffer, hands its frame to the sink (YUY2, or the camera's JPEG checked whole:
+// frame_decoder.h) and queues the buffer again. Frames the driver skipped are counted from the
+// sequence numbers; corrupt frames are counted and dropped. Unplugging (ENODEV, or poll reporting
+// an error) ends the stream cleanly: streaming off, buffers unmapped and given back, then the
+// sink told.
 //
 // Stop asks the thread to end and waits for it: the thread never waits longer than one short poll
 // slice (and a real driver wakes it at once, since Stop also turns streaming off), plus the sink's

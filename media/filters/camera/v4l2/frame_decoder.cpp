@@ -3,30 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/filters/camera/v4l2/jpeg_layout.h"
 #include "media/filters/camera/v4l2/standard_huffman_tables.h"
-#include "media/filters/color_converter/frame_converter.h"
+#include "media/filters/color_converter/jpeg_layout.h"
 
 namespace ombrix::media::v4l2 {
 namespace {
 
 std::size_t PackedRowBytes(const NegotiatedFormat& format) { return 2 * static_cast<std::size_t>(format.width); }
-std::size_t PictureBytes(const NegotiatedFormat& format) {
-  return PackedRowBytes(format) * static_cast<std::size_t>(format.height);
-}
 
 }  // namespace
 
 std::unique_ptr<FrameDecoder> FrameDecoder::Create(const NegotiatedFormat& format) {
-  std::unique_ptr<FrameDecoder> decoder(new FrameDecoder(format));
-  if (format.pixelFormat == V4L2_PIX_FMT_MJPEG) {
-    decoder->jpeg_ = FrameConverter::Create({PixelFormat::Mjpg, format.width, format.height},
-                                            {PixelFormat::Yuy2, format.width, format.height});
-    if (!decoder->jpeg_) return nullptr;
-  } else if (format.pixelFormat != V4L2_PIX_FMT_YUYV) {
-    return nullptr;
-  }
-  return decoder;
+  if (format.pixelFormat != V4L2_PIX_FMT_MJPEG && format.pixelFormat != V4L2_PIX_FMT_YUYV) return nullptr;
+  return std::unique_ptr<FrameDecoder>(new FrameDecoder(format));
 }
 
 FrameDecoder::FrameDecoder(const NegotiatedFormat& format) : format_(format) {}
@@ -53,15 +42,14 @@ std::variant<DecodedFrame, FrameDrop> FrameDecoder::DecodeYuyv(std::span<const s
 std::variant<DecodedFrame, FrameDrop> FrameDecoder::DecodeMjpg(std::span<const std::uint8_t> bytes) {
   const std::optional<JpegLayout> layout = ReadJpegLayout(bytes);
   if (!layout) return FrameDrop::Truncated;
+  if (!IsDecodableFrameOfSize(*layout, format_.width, format_.height)) return FrameDrop::Undecodable;
   const std::span<const std::uint8_t> cameraJpeg = bytes.first(layout->length);
   std::span<const std::uint8_t> wholeJpeg = cameraJpeg;
   if (!layout->hasHuffmanTables) {
     InsertStandardHuffmanTables(bytes, *layout, &withTables_);
     wholeJpeg = withTables_;
   }
-  picture_.resize(PictureBytes(format_));
-  if (jpeg_->Convert(wholeJpeg, picture_) != ConvertStatus::Ok) return FrameDrop::Undecodable;
-  return DecodedFrame{picture_, cameraJpeg, wholeJpeg};
+  return DecodedFrame{{}, cameraJpeg, wholeJpeg};
 }
 
 }  // namespace ombrix::media::v4l2

@@ -15,7 +15,7 @@
 namespace ombrix::media::v4l2 {
 
 struct CapturedFrame {
-  std::span<const std::uint8_t> yuy2;  // the picture, width * height * 2 bytes of YUY2
+  std::span<const std::uint8_t> yuy2;  // YUYV: the picture, width * height * 2 bytes; empty for MJPG
   int width = 0;
   int height = 0;
   REFERENCE_TIME captureTime = 0;  // CLOCK_MONOTONIC, 100-ns units (see frame_time.h)

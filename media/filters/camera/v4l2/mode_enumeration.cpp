@@ -48,21 +48,37 @@ std::vector<v4l2_fract> IntervalsOf(const DeviceHandle& device, __u32 pixelForma
     interval.height = static_cast<__u32>(frameSize.height);
     if (device.Ioctl(VIDIOC_ENUM_FRAMEINTERVALS, &interval) != 0) break;
     if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE) {
-      if (index == 0)
-        intervals = IntervalsOfRange(interval.stepwise, interval.type == V4L2_FRMIVAL_TYPE_CONTINUOUS);
+      if (index == 0) intervals = IntervalsOfRange(interval.stepwise, interval.type == V4L2_FRMIVAL_TYPE_CONTINUOUS);
       break;
     }
-    if (interval.discrete.numerator != 0 && interval.discrete.denominator != 0)
-      intervals.push_back(interval.discrete);
+    if (interval.discrete.numerator != 0 && interval.discrete.denominator != 0) intervals.push_back(interval.discrete);
   }
   if (intervals.empty()) intervals.push_back(kNominalInterval);
   return intervals;
 }
 
+// The largest compressed frame the driver would send at that size, or 0 when it does not say
+// (TRY_FMT refused, or answered for another format or size).
+__u32 CompressedImageSize(const DeviceHandle& device, __u32 pixelFormat, const FrameSize& frameSize) {
+  v4l2_format format{};
+  format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  format.fmt.pix.width = static_cast<__u32>(frameSize.width);
+  format.fmt.pix.height = static_cast<__u32>(frameSize.height);
+  format.fmt.pix.pixelformat = pixelFormat;
+  format.fmt.pix.field = V4L2_FIELD_NONE;
+  if (device.Ioctl(VIDIOC_TRY_FMT, &format) != 0) return 0;
+  const v4l2_pix_format& tried = format.fmt.pix;
+  const bool same = tried.pixelformat == pixelFormat && static_cast<int>(tried.width) == frameSize.width &&
+                    static_cast<int>(tried.height) == frameSize.height;
+  return same ? tried.sizeimage : 0;
+}
+
 void AddModes(const DeviceHandle& device, __u32 pixelFormat, std::vector<CameraMode>& modes) {
   for (const FrameSize& size : SizesOf(device, pixelFormat)) {
+    const __u32 sizeImage = pixelFormat == V4L2_PIX_FMT_MJPEG ? CompressedImageSize(device, pixelFormat, size) : 0;
     for (const v4l2_fract& interval : IntervalsOf(device, pixelFormat, size)) {
       CameraMode mode = MakeMode(pixelFormat, size.width, size.height, interval);
+      if (sizeImage != 0) mode.sizeImage = sizeImage;
       if (std::find(modes.begin(), modes.end(), mode) == modes.end()) modes.push_back(std::move(mode));
     }
   }
@@ -92,9 +108,10 @@ CameraModes EnumerateModes(const DeviceHandle& device) {
   return result;
 }
 
-const CameraMode* FindMode(std::span<const CameraMode> modes, int width, int height, REFERENCE_TIME frameInterval) {
+const CameraMode* FindMode(std::span<const CameraMode> modes, std::uint32_t pixelFormat, int width, int height,
+                           REFERENCE_TIME frameInterval) {
   for (const CameraMode& mode : modes) {
-    if (mode.width != width || mode.height != height) continue;
+    if (mode.pixelFormat != pixelFormat || mode.width != width || mode.height != height) continue;
     if (frameInterval == 0 || mode.frameInterval == frameInterval) return &mode;
   }
   return nullptr;

@@ -4,7 +4,7 @@
 // choices of range_choices.h. Formats other than YUYV and MJPG are listed as unsupported and get
 // no modes. Sizes the frames cannot have (odd width, zero, beyond the converter's limit) and
 // repeated entries are left out; a size whose intervals cannot be listed gets one nominal interval
-// of 1/30 s.
+// of 1/30 s. An MJPG mode's sizeImage is what VIDIOC_TRY_FMT says of its size, when it says.
 // Reads the device only; thread-safe as the device handle is.
 #pragma once
 
@@ -33,9 +33,9 @@ struct CameraModes {
 
 CameraModes EnumerateModes(const DeviceHandle& device);
 
-// The first of modes (camera order) with that size and frame interval (100-ns units; 0 takes the
-// size's first), or null. YUYV and MJPG modes of one size and rate give the same frames; the
-// camera's order decides between them.
-const CameraMode* FindMode(std::span<const CameraMode> modes, int width, int height, REFERENCE_TIME frameInterval);
+// The first of modes (camera order) of that camera format and size with that frame interval
+// (100-ns units; 0 takes the size's first), or null.
+const CameraMode* FindMode(std::span<const CameraMode> modes, std::uint32_t pixelFormat, int width, int height,
+                           REFERENCE_TIME frameInterval);
 
 }  // namespace ombrix::media::v4l2

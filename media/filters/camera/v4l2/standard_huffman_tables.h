@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "media/filters/camera/v4l2/jpeg_layout.h"
+#include "media/filters/color_converter/jpeg_layout.h"
 
 namespace ombrix::media::v4l2 {
 

@@ -35,7 +35,7 @@ class V4l2Camera {
 
   const NodeReport& Node() const { return node_; }
   const std::string& Card() const { return node_.card; }
-  // The modes, as read at Open, in the camera's order; every one delivers YUY2 frames.
+  // The modes, as read at Open, in the camera's order; each delivers frames in its own format.
   const std::vector<CameraMode>& Modes() const { return modes_.modes; }
   const std::vector<UnsupportedFormat>& UnsupportedFormats() const { return modes_.unsupported; }
 

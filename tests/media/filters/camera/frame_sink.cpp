@@ -8,14 +8,15 @@ class FrameSink::Pin final : public InputPin {
 
  protected:
   HRESULT CheckMediaType(const AM_MEDIA_TYPE& mt) override {
-    return mt.majortype == MEDIATYPE_Video && mt.subtype == MEDIASUBTYPE_YUY2 && mt.formattype == FORMAT_VideoInfo
-               ? S_OK
-               : VFW_E_TYPE_NOT_ACCEPTED;
+    const bool coding = mt.subtype == MEDIASUBTYPE_YUY2 || mt.subtype == MEDIASUBTYPE_MJPG;
+    return mt.majortype == MEDIATYPE_Video && coding && mt.formattype == FORMAT_VideoInfo ? S_OK
+                                                                                          : VFW_E_TYPE_NOT_ACCEPTED;
   }
   HRESULT OnReceive(IMediaSample* sample) override {
     const MediaType type = ConnectionType();
     const auto* video = type.FormatAs<VIDEOINFOHEADER>();
-    return sink_.Record(sample, video->bmiHeader.biWidth, video->bmiHeader.biHeight);
+    return sink_.Record(sample, video->bmiHeader.biWidth, video->bmiHeader.biHeight,
+                        type.Get().subtype == MEDIASUBTYPE_MJPG);
   }
 
  private:
@@ -48,9 +49,23 @@ void FrameSink::LetGo() {
   changed_.notify_all();
 }
 
-HRESULT FrameSink::Record(IMediaSample* sample, int width, int height) {
+const std::uint8_t* FrameSink::PictureOf(IMediaSample* sample, int width, int height, bool mjpg) {
   BYTE* data = nullptr;
   sample->GetPointer(&data);
+  if (!mjpg) return data;
+  const PictureFormat jpeg{PixelFormat::Mjpg, width, height};
+  if (!jpegDecoder_ || jpegDecoder_->Source() != jpeg)
+    jpegDecoder_ = FrameConverter::Create(jpeg, {PixelFormat::Yuy2, width, height});
+  decoded_.resize(2 * static_cast<std::size_t>(width) * height);
+  const std::span<const std::uint8_t> bytes(data, static_cast<std::size_t>(sample->GetActualDataLength()));
+  if (!jpegDecoder_ || jpegDecoder_->Convert(bytes, decoded_) != ConvertStatus::Ok) return nullptr;
+  return decoded_.data();
+}
+
+HRESULT FrameSink::Record(IMediaSample* sample, int width, int height, bool mjpg) {
+  BYTE* sent = nullptr;
+  sample->GetPointer(&sent);
+  const std::uint8_t* data = PictureOf(sample, width, height, mjpg);
   ReceivedFrame frame{};
   sample->GetTime(&frame.start, &frame.stop);
   LONGLONG mediaStop = 0;
@@ -58,15 +73,19 @@ HRESULT FrameSink::Record(IMediaSample* sample, int width, int height) {
   frame.discontinuity = sample->IsDiscontinuity() == S_OK;
   frame.width = width;
   frame.height = height;
-  frame.stripe = ReadFrameStripe({data, width, height, 2 * width, StripePixels::Yuy2});
-  double sum = 0;
-  const int top = StripeTop(height);
-  for (int y = 0; y < top; ++y)
-    for (int x = 0; x < width; ++x) sum += data[(y * width + x) * 2];
-  frame.meanLuma = sum / (static_cast<double>(width) * top);
+  frame.undecodable = data == nullptr;
+  if (data) {
+    frame.stripe = ReadFrameStripe({data, width, height, 2 * width, StripePixels::Yuy2});
+    double sum = 0;
+    const int top = StripeTop(height);
+    for (int y = 0; y < top; ++y)
+      for (int x = 0; x < width; ++x) sum += data[(y * width + x) * 2];
+    frame.meanLuma = sum / (static_cast<double>(width) * top);
+  }
 
   std::unique_lock lock(mutex_);
-  if (keepPictures_) frame.picture.assign(data, data + static_cast<std::size_t>(width) * height * 2);
+  if (keepPictures_ && data) frame.picture.assign(data, data + static_cast<std::size_t>(width) * height * 2);
+  if (keepPictures_ && mjpg) frame.jpeg.assign(sent, sent + sample->GetActualDataLength());
   frames_.push_back(std::move(frame));
   changed_.notify_all();
   if (behaviour_ == SinkBehaviour::Hold) held_.emplace_back(sample);

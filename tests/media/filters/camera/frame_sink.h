@@ -1,18 +1,21 @@
-// FrameSink: a test filter with one YUY2 input pin that records what a camera pin delivers: each
-// sample's times, the stripe read back from its picture, and its picture's mean luma; on request
-// the picture itself. It can hold on to samples (so the sender runs out of buffers) or block in
-// Receive (so the sender's thread stalls) until told to let go; stopping lets go as well.
+// FrameSink: a test filter with one YUY2 or MJPG input pin that records what a camera pin
+// delivers: each sample's times, the stripe read back from its picture (an MJPG sample decoded to
+// YUY2 first), and its picture's mean luma; on request the picture itself and the JPEG as sent. It can hold on to
+// samples (so the sender runs out of buffers) or block in Receive (so the sender's thread stalls) until told to let go;
+// stopping lets go as well.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "media/filter_base/base_filter.h"
 #include "media/filter_base/input_pin.h"
 #include "media/filters/camera/stripe/frame_stripe.h"
+#include "media/filters/color_converter/frame_converter.h"
 
 namespace ombrix::media::camera::testing {
 
@@ -29,8 +32,10 @@ struct ReceivedFrame {
   int width;
   int height;
   StripeReading stripe;
-  double meanLuma;  // above the stripe
+  double meanLuma;                    // above the stripe
   std::vector<std::uint8_t> picture;  // the YUY2 bytes, when the sink keeps pictures
+  std::vector<std::uint8_t> jpeg;     // an MJPG sample's bytes (its actual length), when it keeps them
+  bool undecodable = false;           // an MJPG sample that did not decode (no stripe, no luma)
 
   // Luma of the pixel at (x, y) of a kept picture.
   int LumaAt(int x, int y) const { return picture[(static_cast<std::size_t>(y) * width + x) * 2]; }
@@ -69,7 +74,9 @@ class FrameSink final : public BaseFilter {
 
  private:
   class Pin;
-  HRESULT Record(IMediaSample* sample, int width, int height);
+  HRESULT Record(IMediaSample* sample, int width, int height, bool mjpg);
+  // The sample's picture as YUY2: the sample's own bytes, or its JPEG decoded into decoded_.
+  const std::uint8_t* PictureOf(IMediaSample* sample, int width, int height, bool mjpg);
 
   Pin* pin_ = nullptr;
   mutable std::mutex mutex_;
@@ -79,6 +86,8 @@ class FrameSink final : public BaseFilter {
   bool lettingGo_ = false;                           // guarded by mutex_
   std::vector<ComPtr<IMediaSample>> held_;           // guarded by mutex_
   std::vector<ReceivedFrame> frames_;                // guarded by mutex_
+  std::unique_ptr<FrameConverter> jpegDecoder_;      // the streaming thread's
+  std::vector<std::uint8_t> decoded_;                // the streaming thread's
 };
 
 }  // namespace ombrix::media::camera::testing

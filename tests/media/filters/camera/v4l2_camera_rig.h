@@ -37,11 +37,11 @@ inline constexpr char kMjpgCameraFile[] = "mjpg_stepwise_camera.txt";
 inline constexpr char kLockedCamera[] = "card Locked Cam\nunopenable\nformat YUYV\nsize 640x480 interval 1/30\n";
 inline constexpr char kH264Camera[] = "card Encoder Cam\nformat H264\nsize 1920x1080 interval 1/30\n";
 
-// A small, slow YUYV camera with what `quirks` adds ("drop frames 10-12", "unplug after 5"...).
-// Its frames are 1/5 s apart, far more than a test takes to make and pass one on, so frame
-// times run ahead of the clock however slow the machine.
-inline std::string SmallCamera(const std::string& quirks) {
-  return "card Small Cam\nformat YUYV\nsize 320x240 interval 1/5\n" + quirks + "\n";
+// A small, slow camera (YUYV unless `format` says MJPG) with what `quirks` adds ("drop frames
+// 10-12", "unplug after 5"...). Its frames are 1/5 s apart, far more than a test takes to make and
+// pass one on, so frame times run ahead of the clock however slow the machine.
+inline std::string SmallCamera(const std::string& quirks, const std::string& format = "YUYV") {
+  return "card Small Cam\nformat " + format + "\nsize 320x240 interval 1/5\n" + quirks + "\n";
 }
 
 inline v4l2::fake::CameraDescription ExampleCamera(const std::string& file) {

@@ -1,6 +1,7 @@
 // Frames a V4L2 camera never delivers (skipped by the driver: a gap in its sequence numbers) or
-// delivers corrupt: IAMDroppedFrames counts them with their numbers, and the renderer on the
-// preview counts them dropped too, as the frame-rate box shows.
+// delivers corrupt, YUYV or MJPG (whose JPEGs go on undecoded): IAMDroppedFrames counts them with
+// their numbers, and the renderer on the preview counts them dropped too, as the frame-rate box
+// shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <set>
 
 #include "media/base/renderer.h"
+#include "media/filters/color_converter/color_converter_filter.h"
 #include "media/filters/video_renderer/video_renderer_filter.h"
 #include "tests/media/filters/camera/v4l2_graph_fixture.h"
 
@@ -20,6 +22,7 @@ struct LossCase {
   const char* name;
   const char* quirk;
   std::vector<LONG> missing;  // frame numbers among the first kFrames
+  const char* format = "YUYV";
 };
 
 std::ostream& operator<<(std::ostream& out, const LossCase& c) { return out << c.name; }
@@ -40,15 +43,18 @@ class V4l2Losses : public V4l2GraphTest, public ::testing::WithParamInterface<Lo
 
 TEST_P(V4l2Losses, AreDroppedFramesForTheCaptureStreamAndTheRenderer) {
   const LossCase& c = GetParam();
-  Open({DescribedCamera(SmallCamera(c.quirk))});
+  Open({DescribedCamera(SmallCamera(c.quirk, c.format))});
   ComPtr<IBaseFilter> renderer;
   ASSERT_EQ(S_OK, CreateVideoRenderer(IID_IBaseFilter, renderer.PutVoid()));
   ASSERT_EQ(S_OK, graph->AddFilter(renderer.Get(), u"Video Renderer"));
+  ComPtr<IBaseFilter> converter;  // for an MJPG preview; a YUY2 one connects without it
+  ASSERT_EQ(S_OK, CreateColorConverter(IID_IBaseFilter, converter.PutVoid()));
+  ASSERT_EQ(S_OK, graph->AddFilter(converter.Get(), u"Color Converter"));
   ComPtr<IPin> rendererInput;
   ComPtr<IEnumPins> pins;
   ASSERT_EQ(S_OK, renderer->EnumPins(pins.Put()));
   ASSERT_EQ(S_OK, pins->Next(1, rendererInput.Put(), nullptr));
-  ASSERT_EQ(S_OK, graph->ConnectDirect(PreviewPin().Get(), rendererInput.Get(), nullptr));
+  ASSERT_EQ(S_OK, graph->Connect(PreviewPin().Get(), rendererInput.Get()));
   ASSERT_EQ(S_OK, graph->ConnectDirect(CapturePin().Get(), capture->Input(), nullptr));
   ASSERT_EQ(S_OK, control->Run());
   ProduceEveryFrame();
@@ -75,7 +81,9 @@ TEST_P(V4l2Losses, AreDroppedFramesForTheCaptureStreamAndTheRenderer) {
 INSTANTIATE_TEST_SUITE_P(Cameras, V4l2Losses,
                          ::testing::Values(LossCase{"SkippedByTheDriver", "drop frames 4-6", {4, 5, 6}},
                                            LossCase{"FlaggedCorrupt", "corrupt every 4 flagged", {3, 7}},
-                                           LossCase{"CutShort", "corrupt every 4 truncated", {3, 7}}),
+                                           LossCase{"CutShort", "corrupt every 4 truncated", {3, 7}},
+                                           LossCase{"MjpgFlaggedCorrupt", "corrupt every 4 flagged", {3, 7}, "MJPG"},
+                                           LossCase{"MjpgCutShort", "corrupt every 4 truncated", {3, 7}, "MJPG"}),
                          [](const ::testing::TestParamInfo<LossCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // cannot be used says), the pins it then has, and the capabilities those pins offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <span>
@@ -122,7 +123,9 @@ struct Listed {
   friend std::ostream& operator<<(std::ostream& out, const Listed& l) { return out << l.label << " (" << l.interval << ")"; }
 };
 
-// Every capability of the pin, checked to be a YUY2 type whose caps structure says the same.
+// Every capability of the pin, checked to be a YUY2 type of fixed-size samples or an MJPG type of
+// samples up to the driver's largest frame (the fake says max(2 * width * height, 16384)), whose
+// caps structure says the same.
 std::vector<Listed> ListOf(IAMStreamConfig* config) {
   int count = 0, size = 0;
   EXPECT_EQ(S_OK, config->GetNumberOfCapabilities(&count, &size));
@@ -134,15 +137,26 @@ std::vector<Listed> ListOf(IAMStreamConfig* config) {
     EXPECT_EQ(S_OK, config->GetStreamCaps(i, &raw, buffer));
     if (!raw) break;
     MediaTypeRecord mt(raw);
-    EXPECT_EQ(mt->subtype, MEDIASUBTYPE_YUY2);
     const auto* video = reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
+    const BITMAPINFOHEADER& bitmap = video->bmiHeader;
+    const ULONG rawBytes = static_cast<ULONG>(2 * bitmap.biWidth * bitmap.biHeight);
+    if (mt->subtype == MEDIASUBTYPE_MJPG) {
+      EXPECT_EQ(bitmap.biCompression, 0x47504A4Du) << "MJPG";
+      EXPECT_EQ(bitmap.biSizeImage, std::max(rawBytes, 16384u));
+      EXPECT_FALSE(mt->bFixedSizeSamples);
+    } else {
+      EXPECT_EQ(mt->subtype, MEDIASUBTYPE_YUY2);
+      EXPECT_EQ(bitmap.biCompression, 0x32595559u) << "YUY2";
+      EXPECT_EQ(bitmap.biSizeImage, rawBytes);
+      EXPECT_TRUE(mt->bFixedSizeSamples);
+    }
+    EXPECT_EQ(mt->lSampleSize, bitmap.biSizeImage);
     VIDEO_STREAM_CONFIG_CAPS caps;
     std::memcpy(&caps, buffer, sizeof(caps));
     EXPECT_EQ(caps.guid, FORMAT_VideoInfo);
     EXPECT_EQ(caps.MaxOutputSize.cx, video->bmiHeader.biWidth);
     EXPECT_EQ(caps.MaxOutputSize.cy, video->bmiHeader.biHeight);
     EXPECT_EQ(caps.MinFrameInterval, video->AvgTimePerFrame);
-    EXPECT_EQ(mt->lSampleSize, static_cast<ULONG>(2 * video->bmiHeader.biWidth * video->bmiHeader.biHeight));
     list.push_back({LabelOf(*mt), video->AvgTimePerFrame});
   }
   return list;
@@ -164,27 +178,34 @@ std::vector<Listed> EverySizeAt(std::span<const FrameSize> sizes, std::vector<LO
   for (const FrameSize& size : sizes) {
     for (LONGLONG interval : intervals) {
       const std::string fps = std::to_string(1000 / (interval / 10000));
-      list.push_back({std::to_string(size.width) + "x" + std::to_string(size.height) + " YUY2 @ " + fps + " fps", interval});
+      list.push_back({std::to_string(size.width) + "x" + std::to_string(size.height) + " MJPG @ " + fps + " fps", interval});
     }
   }
   return list;
 }
 
+constexpr char kTinyMjpgCamera[] = "card Tiny\nformat MJPG\nsize 64x48 interval 1/30\n";
+
 struct CapsCase {
-  const char* file;
+  const char* file;  // an example camera, or null for kTinyMjpgCamera
   std::vector<Listed> streaming;
   std::vector<Listed> still;
 };
 
-std::ostream& operator<<(std::ostream& out, const CapsCase& c) { return out << c.file; }
+std::ostream& operator<<(std::ostream& out, const CapsCase& c) { return out << (c.file ? c.file : "tiny camera"); }
+
+std::string CapsCaseName(const ::testing::TestParamInfo<CapsCase>& info) {
+  static const char* const kNames[] = {"Webcam", "TinyMjpgCamera", "MjpgCamera"};
+  return kNames[info.index];
+}
 
 class V4l2Capabilities : public V4l2GraphTest, public ::testing::WithParamInterface<CapsCase> {};
 
-// A YUYV and an MJPG mode of one size and rate deliver the same YUY2 frames: listed once, where
-// the camera lists it first.
-TEST_P(V4l2Capabilities, AreTheCamerasModesInItsOrderAsYuy2) {
+// Every mode is its own capability in the camera's format, in the camera's order, so the first is
+// the camera's first mode; the still pin has one per format and size.
+TEST_P(V4l2Capabilities, AreTheCamerasModesInItsOrderInItsFormats) {
   const CapsCase& c = GetParam();
-  Open({ExampleCamera(c.file)});
+  Open({c.file ? ExampleCamera(c.file) : DescribedCamera(kTinyMjpgCamera)});
   EXPECT_EQ(ListOf(ConfigOf(PreviewPin().Get()).Get()), c.streaming);
   EXPECT_EQ(ListOf(ConfigOf(CapturePin().Get()).Get()), c.streaming);
   EXPECT_EQ(ListOf(ConfigOf(StillPin().Get()).Get()), c.still);
@@ -199,21 +220,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"320x240 YUY2 @ 30 fps", k30},
                   {"320x240 YUY2 @ 15 fps", k15},
                   {"1280x720 YUY2 @ 10 fps", k10},
-                  {"800x600 YUY2 @ 30 fps", k30},
-                  {"800x600 YUY2 @ 15 fps", k15},
-                  {"1280x720 YUY2 @ 30 fps", k30},
-                  {"1280x720 YUY2 @ 15 fps", k15},
-                  {"1920x1080 YUY2 @ 30 fps", k30},
-                  {"1920x1080 YUY2 @ 15 fps", k15}},
+                  {"640x480 MJPG @ 30 fps", k30},
+                  {"640x480 MJPG @ 15 fps", k15},
+                  {"800x600 MJPG @ 30 fps", k30},
+                  {"800x600 MJPG @ 15 fps", k15},
+                  {"1280x720 MJPG @ 30 fps", k30},
+                  {"1280x720 MJPG @ 15 fps", k15},
+                  {"1920x1080 MJPG @ 30 fps", k30},
+                  {"1920x1080 MJPG @ 15 fps", k15}},
                  {{"640x480 YUY2 @ 30 fps", k30},
                   {"320x240 YUY2 @ 30 fps", k30},
                   {"1280x720 YUY2 @ 10 fps", k10},
-                  {"800x600 YUY2 @ 30 fps", k30},
-                  {"1920x1080 YUY2 @ 30 fps", k30}}},
+                  {"640x480 MJPG @ 30 fps", k30},
+                  {"800x600 MJPG @ 30 fps", k30},
+                  {"1280x720 MJPG @ 30 fps", k30},
+                  {"1920x1080 MJPG @ 30 fps", k30}}},
+        // A small MJPG size: its largest frame is the driver's figure, not one worked out here.
+        CapsCase{nullptr, {{"64x48 MJPG @ 30 fps", k30}}, {{"64x48 MJPG @ 30 fps", k30}}},
         // A stepwise range: its largest size, then the common sizes on its steps; each at the
         // three rates it lists.
         CapsCase{kMjpgCameraFile, EverySizeAt(kStepwiseSizes, {k30, k15, k5}), EverySizeAt(kStepwiseSizes, {k30})}),
-    [](const ::testing::TestParamInfo<CapsCase>& info) { return info.index == 0 ? "Webcam" : "MjpgCamera"; });
+    CapsCaseName);
 
 }  // namespace
 }  // namespace ombrix::media::camera

@@ -10,6 +10,9 @@
 
 #include "media/base/clock.h"
 #include "media/base/stream_control.h"
+#include "media/filters/camera/v4l2/fake/mjpeg_frames.h"
+#include "media/filters/camera/v4l2/standard_huffman_tables.h"
+#include "media/filters/color_converter/jpeg_layout.h"
 #include "media/graph/system_clock.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_object.h"
@@ -39,8 +42,8 @@ void ExpectTimedFrames(const std::vector<ReceivedFrame>& frames, REFERENCE_TIME 
     if (i == 0) continue;
     const ReceivedFrame& last = frames[i - 1];
     ASSERT_GT(f.mediaStart, last.mediaStart);
-    EXPECT_NEAR(static_cast<double>(f.start - last.start), static_cast<double>((f.mediaStart - last.mediaStart) * interval),
-                kClockJitter);
+    EXPECT_NEAR(static_cast<double>(f.start - last.start),
+                static_cast<double>((f.mediaStart - last.mediaStart) * interval), kClockJitter);
   }
 }
 
@@ -52,7 +55,7 @@ std::vector<LONGLONG> MediaTimes(const std::vector<ReceivedFrame>& frames) {
 
 struct FormatCase {
   const char* file;
-  const char* label;          // the capture pin's capability
+  const char* label;  // the capture pin's capability
   REFERENCE_TIME interval;
   std::uint32_t cameraFormat;  // what the camera streams it in
 };
@@ -85,16 +88,51 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, V4l2Formats,
     ::testing::Values(FormatCase{kWebcamFile, "640x480 YUY2 @ 30 fps", 333333, V4L2_PIX_FMT_YUYV},
                       FormatCase{kWebcamFile, "1280x720 YUY2 @ 10 fps", 1000000, V4L2_PIX_FMT_YUYV},
-                      FormatCase{kWebcamFile, "800x600 YUY2 @ 15 fps", 666667, V4L2_PIX_FMT_MJPEG},
-                      FormatCase{kWebcamFile, "1920x1080 YUY2 @ 30 fps", 333333, V4L2_PIX_FMT_MJPEG},
-                      FormatCase{kMjpgCameraFile, "640x480 YUY2 @ 5 fps", 2000000, V4L2_PIX_FMT_MJPEG}));
+                      FormatCase{kWebcamFile, "640x480 MJPG @ 30 fps", 333333, V4L2_PIX_FMT_MJPEG},
+                      FormatCase{kWebcamFile, "800x600 MJPG @ 15 fps", 666667, V4L2_PIX_FMT_MJPEG},
+                      FormatCase{kWebcamFile, "1920x1080 MJPG @ 30 fps", 333333, V4L2_PIX_FMT_MJPEG},
+                      FormatCase{kMjpgCameraFile, "640x480 MJPG @ 5 fps", 2000000, V4L2_PIX_FMT_MJPEG}));
 
 using V4l2Streaming = V4l2GraphTest;
+
+// An MJPG pin sends each frame as the camera's JPEG: a whole picture of the format's size, with
+// the standard tables put in where the camera left them out and nothing else changed, its length
+// the sample's actual length. The camera decodes nothing for it.
+TEST_F(V4l2Streaming, AnMjpgFormatSendsTheCamerasOwnJpeg) {
+  Open({ExampleCamera(kMjpgCameraFile)});
+  ASSERT_EQ(S_OK, ChooseFormat(CapturePin().Get(), "640x480 MJPG @ 5 fps"));
+  capture->KeepPictures();
+  ConnectAndRun();
+  ASSERT_TRUE(ProduceUntil(capture.Get(), 2));
+  for (const ReceivedFrame& f : capture->Frames()) {
+    const std::optional<JpegLayout> layout = ReadJpegLayout(f.jpeg);
+    ASSERT_TRUE(layout) << "a whole JPEG";
+    EXPECT_EQ(layout->length, f.jpeg.size()) << "the sample ends at its EOI";
+    EXPECT_TRUE(IsDecodableFrameOfSize(*layout, 640, 480));
+    EXPECT_TRUE(layout->hasHuffmanTables) << "the standard tables put in";
+    std::vector<std::uint8_t> asSent;
+    v4l2::fake::StripHuffmanTables(f.jpeg, &asSent);
+    const std::optional<JpegLayout> sentLayout = ReadJpegLayout(asSent);
+    ASSERT_TRUE(sentLayout);
+    std::vector<std::uint8_t> again;
+    v4l2::InsertStandardHuffmanTables(asSent, *sentLayout, &again);
+    EXPECT_EQ(again, f.jpeg) << "the camera's bytes with the standard tables, nothing else";
+  }
+}
 
 TEST_F(V4l2Streaming, StartsAtTheFirstCapabilityOnEveryPin) {
   Open({ExampleCamera(kWebcamFile)});
   for (const ComPtr<IPin>& pin : {PreviewPin(), CapturePin(), StillPin()})
     EXPECT_EQ(CurrentLabel(pin.Get()), "640x480 YUY2 @ 30 fps");
+}
+
+// A JPEG is never made in the camera: an MJPG pin needs an MJPG stream.
+TEST_F(V4l2Streaming, AnMjpgStillOfAYuyvStreamCannotRun) {
+  Open({ExampleCamera(kWebcamFile)});
+  ASSERT_EQ(S_OK, ChooseFormat(CapturePin().Get(), "640x480 YUY2 @ 30 fps"));
+  ASSERT_EQ(S_OK, ChooseFormat(StillPin().Get(), "640x480 MJPG @ 30 fps"));
+  Connect();
+  EXPECT_EQ(VFW_E_INVALIDMEDIATYPE, control->Run());
 }
 
 TEST_F(V4l2Streaming, SetFormatRefusesWhatItCannotChoose) {
@@ -158,12 +196,17 @@ TEST_P(V4l2Stills, ATriggerSendsTheNextFrameOnce) {
   if (shot.width == preview->Frames().front().width) ExpectFakePicture(shot, shot.mediaStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, V4l2Stills,
-                         ::testing::Values(StillCase{"AtTheStreamsSize", "640x480 YUY2 @ 15 fps",
-                                                     "640x480 YUY2 @ 30 fps", 640},
-                                           StillCase{"AtAnotherSize", "320x240 YUY2 @ 30 fps",
-                                                     "1280x720 YUY2 @ 10 fps", 1280}),
-                         [](const ::testing::TestParamInfo<StillCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, V4l2Stills,
+    ::testing::Values(StillCase{"AtTheStreamsSize", "640x480 YUY2 @ 15 fps", "640x480 YUY2 @ 30 fps", 640},
+                      StillCase{"AtAnotherSize", "320x240 YUY2 @ 30 fps", "1280x720 YUY2 @ 10 fps", 1280},
+                      // Decoded from the stream's JPEG for the trigger alone.
+                      StillCase{"Yuy2FromAnMjpgStream", "640x480 MJPG @ 30 fps", "640x480 YUY2 @ 30 fps", 640},
+                      StillCase{"TheCamerasJpeg", "800x600 MJPG @ 30 fps", "800x600 MJPG @ 30 fps", 800},
+                      // The stream's JPEG as it is, for the still sink to scale.
+                      StillCase{"TheCamerasJpegOfAnotherSize", "640x480 MJPG @ 30 fps", "1920x1080 MJPG @ 30 fps",
+                                1920}),
+    [](const ::testing::TestParamInfo<StillCase>& info) { return info.param.name; });
 
 TEST_F(V4l2Streaming, AStillTriggerOutsideRunningIsRefused) {
   Open({ExampleCamera(kWebcamFile)});

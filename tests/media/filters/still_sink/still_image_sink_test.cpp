@@ -153,7 +153,8 @@ TEST_F(StillImageSinkTest, QualityFollowsTheChosenLevelsRegistryKeyAtEachStill) 
   }
   WriteQualityKey(2, 25);  // read again for the next still
   ASSERT_TRUE(Capture());
-  EXPECT_EQ(std::filesystem::file_size(folder.path() / "still0.jpg"), std::filesystem::file_size(folder.path() / "still3.jpg"));
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "still0.jpg"),
+            std::filesystem::file_size(folder.path() / "still3.jpg"));
 }
 
 // Below full trust the keys are never written: the sink still encodes, at 90.
@@ -287,6 +288,81 @@ TEST_F(StillImageSinkTest, TheInterfacesKeepTheirContract) {
   EXPECT_EQ(AM_FILE_NUMBERED, mode);
 }
 
+// A JPEG like a camera's, of a size.
+std::vector<BYTE> CameraJpeg(int width, int height) {
+  JpegEncoder encoder;
+  std::span<const BYTE> jpeg;
+  EXPECT_EQ(S_OK, encoder.Encode(MakePicture(RawLayout::Yuy2, width, height).View(), 75, &jpeg));
+  return {jpeg.begin(), jpeg.end()};
+}
+
+enum class Written { AsSent, Reencoded, Failed };
+
+struct JpegStillCase {
+  const char* name;
+  std::vector<BYTE> sample;
+  Written written;
+};
+
+void PrintTo(const JpegStillCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<JpegStillCase> JpegStillCases() {
+  const std::vector<BYTE> jpeg = CameraJpeg(640, 480);
+  std::vector<BYTE> padded = jpeg;
+  padded.resize(jpeg.size() + 4096, 0);  // a camera buffer filled past its EOI
+  return {
+      {"OfTheStillsSize", jpeg, Written::AsSent},
+      {"PaddedAfterItsEnd", padded, Written::AsSent},
+      {"OfAnotherSize", CameraJpeg(320, 240), Written::Reencoded},
+      {"CutShort", std::vector<BYTE>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2)),
+       Written::Failed},
+      {"NotAJpeg", std::vector<BYTE>(jpeg.size(), 0x55), Written::Failed},
+  };
+}
+
+class StillImageSinkJpegInput : public ::testing::TestWithParam<JpegStillCase> {
+ protected:
+  StillImageSinkJpegInput() { registry::testing::ResetRegistry(); }
+  ~StillImageSinkJpegInput() override { registry::testing::ResetRegistry(); }
+
+  TempFolder folder;
+  StillSinkGraph still{WithSubtype(PictureType(RawLayout::Yuy2, 640, 480), MEDIASUBTYPE_MJPG)};
+};
+
+// A whole JPEG of the still's size is the still, byte for byte up to its EOI; one of another size
+// is decoded and encoded anew at the still's size; a broken one is a failed still, no file.
+TEST_P(StillImageSinkJpegInput, WritesTheJpegAsItCameOnlyWhenNothingNeedsConverting) {
+  const JpegStillCase& c = GetParam();
+  ASSERT_EQ(S_OK, still.fileSink->SetMode(AM_FILE_NUMBERED));
+  ASSERT_EQ(S_OK, still.fileSink->SetFileName(folder.WideName("still%d.jpg").c_str(), nullptr));
+
+  const auto completed = still.Capture(c.sample);
+
+  ASSERT_TRUE(completed);
+  EXPECT_EQ(folder.WideName("still0.jpg"), completed->name);
+  if (c.written == Written::Failed) {
+    EXPECT_EQ(0, completed->written);
+    EXPECT_TRUE(folder.Names().empty());
+    return;
+  }
+  EXPECT_EQ(1, completed->written);
+  const std::vector<BYTE> file = ReadWholeFile(folder.path() / "still0.jpg");
+  const std::vector<BYTE> sent = CameraJpeg(640, 480);
+  if (c.written == Written::AsSent)
+    EXPECT_EQ(file, sent);
+  else
+    EXPECT_NE(file, c.sample);
+  const auto decoded = DecodeJpeg(file);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(640, decoded->width);
+  EXPECT_EQ(480, decoded->height);
+  // The picture kept its halves: dark red above, bright blue below.
+  EXPECT_GT(decoded->MeanOf(2, 400, 480), decoded->MeanOf(2, 0, 200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, StillImageSinkJpegInput, ::testing::ValuesIn(JpegStillCases()),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(StillImageSinkInput, TakesTheVideoTypesItCanEncode) {
   ComPtr<IBaseFilter> sink;
   ASSERT_EQ(S_OK, CreateStillImageSink(IID_IBaseFilter, sink.PutVoid()));
@@ -302,7 +378,8 @@ TEST(StillImageSinkInput, TakesTheVideoTypesItCanEncode) {
       {"I420", PictureType(RawLayout::I420, 320, 240), true},
       {"RGB24 bottom-up", PictureType(RawLayout::Bgr24, 320, 240), true},
       {"RGB24 top-down", PictureType(RawLayout::Bgr24, 320, -240), true},
-      {"MJPG", WithSubtype(PictureType(RawLayout::Yuy2, 640, 480), MEDIASUBTYPE_MJPG), false},
+      {"MJPG", WithSubtype(PictureType(RawLayout::Yuy2, 640, 480), MEDIASUBTYPE_MJPG), true},
+      {"MJPG of odd width", WithSubtype(PictureType(RawLayout::Yuy2, 641, 480), MEDIASUBTYPE_MJPG), false},
       {"YUY2 of odd width", PictureType(RawLayout::Yuy2, 641, 480), false},
       {"YUY2 of height 0", PictureType(RawLayout::Yuy2, 640, 0), false},
   };

@@ -4,8 +4,8 @@
 
 #include "jpeg_samples.h"
 #include "media/filters/camera/v4l2/frame_decoder.h"
-#include "media/filters/camera/v4l2/jpeg_layout.h"
 #include "media/filters/camera/v4l2/standard_huffman_tables.h"
+#include "media/filters/color_converter/jpeg_layout.h"
 
 namespace ombrix::media::v4l2 {
 namespace {
@@ -80,7 +80,8 @@ NegotiatedFormat Format(std::uint32_t pixelFormat, int width = kWidth, int heigh
 
 Bytes Bytes_(std::span<const std::uint8_t> span) { return Bytes(span.begin(), span.end()); }
 
-TEST(V4l2FrameDecoder, DecodesMjpgIntoYuy2AndKeepsTheCamerasJpeg) {
+// Decoding is left to whoever needs pixels: the frame is the JPEG, cut at its EOI.
+TEST(V4l2FrameDecoder, PassesAWholeMjpgFrameOnUndecoded) {
   const Bytes jpeg = MakeJpeg(kWidth, kHeight, 128);
   Bytes buffer = jpeg;
   buffer.resize(jpeg.size() + 100, 0);  // a driver's buffer is larger than its frame
@@ -89,12 +90,7 @@ TEST(V4l2FrameDecoder, DecodesMjpgIntoYuy2AndKeepsTheCamerasJpeg) {
   const auto decoded = decoder->Decode(buffer);
   ASSERT_TRUE(std::holds_alternative<DecodedFrame>(decoded));
   const DecodedFrame& frame = std::get<DecodedFrame>(decoded);
-  ASSERT_EQ(std::size_t{2 * kWidth * kHeight}, frame.yuy2.size());
-  // Mid grey in video-range YUY2: luma near 126, chroma at 128.
-  for (std::size_t i = 0; i < frame.yuy2.size(); i += 2) {
-    ASSERT_NEAR(126, frame.yuy2[i], 3) << i;
-    ASSERT_NEAR(128, frame.yuy2[i + 1], 3) << i;
-  }
+  EXPECT_TRUE(frame.yuy2.empty());
   EXPECT_EQ(jpeg, Bytes_(frame.cameraJpeg));
   EXPECT_EQ(jpeg, Bytes_(frame.wholeJpeg));
 }
@@ -109,7 +105,6 @@ TEST(V4l2FrameDecoder, GivesAFrameWithoutTablesTheStandardOnes) {
   const DecodedFrame& frame = std::get<DecodedFrame>(decoded);
   EXPECT_EQ(stripped, Bytes_(frame.cameraJpeg));  // the camera's bytes unchanged
   EXPECT_EQ(jpeg, Bytes_(frame.wholeJpeg));
-  EXPECT_NEAR(16 + 200 * 219 / 255, frame.yuy2[0], 3);
 }
 
 struct DropCase {
@@ -131,7 +126,8 @@ std::vector<DropCase> DropCases() {
   }
   return {
       {"Empty", {}, FrameDrop::Truncated},
-      {"CutShort", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2)), FrameDrop::Truncated},
+      {"CutShort", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2)),
+       FrameDrop::Truncated},
       {"NotAJpeg", Bytes(jpeg.size(), 0x55), FrameDrop::Truncated},
       {"OtherSize", MakeJpeg(kWidth / 2, kHeight / 2), FrameDrop::Undecodable},
       {"DamagedFrameHeader", damagedFrameHeader, FrameDrop::Undecodable},

@@ -33,9 +33,8 @@ TEST(V4l2ModeEnumeration, ListsADiscreteCameraInItsOwnOrderAndSkipsWhatItCannotT
   auto camera = OpenCamera(*io);
   ASSERT_TRUE(camera);
   const std::vector<std::string> expected = {
-      "640x480 YUYV @ 30",  "640x480 YUYV @ 15",   "320x240 YUYV @ 30", "1280x720 YUYV @ 10",
-      "1280x720 YUYV @ 7.5", "1280x720 MJPG @ 30", "1920x1080 MJPG @ 30", "640x480 MJPG @ 60",
-      "640x480 MJPG @ 30",
+      "640x480 YUYV @ 30",  "640x480 YUYV @ 15",   "320x240 YUYV @ 30", "1280x720 YUYV @ 10", "1280x720 YUYV @ 7.5",
+      "1280x720 MJPG @ 30", "1920x1080 MJPG @ 30", "640x480 MJPG @ 60", "640x480 MJPG @ 30",
   };
   EXPECT_EQ(expected, Labels(camera->Modes()));
   EXPECT_EQ(1333333, camera->Modes()[4].frameInterval);
@@ -56,7 +55,8 @@ size continuous 160x120-1920x1080 interval continuous 1/30-1/5
   auto camera = OpenCamera(*io);
   ASSERT_TRUE(camera);
   std::vector<std::string> yuyv, mjpg;
-  for (const CameraMode& mode : camera->Modes()) (mode.pixelFormat == V4L2_PIX_FMT_YUYV ? yuyv : mjpg).push_back(mode.label);
+  for (const CameraMode& mode : camera->Modes())
+    (mode.pixelFormat == V4L2_PIX_FMT_YUYV ? yuyv : mjpg).push_back(mode.label);
 
   // Seven sizes on the steps, largest first, each at the four standard rates on 1/30 s steps.
   ASSERT_EQ(28u, yuyv.size());
@@ -82,15 +82,19 @@ TEST(V4l2ModeEnumeration, ACameraWithNoFormatItCanTakeHasNoModes) {
   EXPECT_EQ("NV12", FourCcText(camera->UnsupportedFormats()[0].pixelFormat));
 }
 
-TEST(V4l2FindMode, TakesTheFirstOfASizeAndRateInTheCamerasOrder) {
+TEST(V4l2FindMode, TakesTheFirstOfAFormatSizeAndRateInTheCamerasOrder) {
   const std::vector<CameraMode> modes = {
       MakeMode(V4L2_PIX_FMT_YUYV, 640, 480, {1, 30}), MakeMode(V4L2_PIX_FMT_YUYV, 640, 480, {1, 15}),
       MakeMode(V4L2_PIX_FMT_MJPEG, 640, 480, {1, 30}), MakeMode(V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 30})};
-  EXPECT_EQ(&modes[0], FindMode(modes, 640, 480, 333333));
-  EXPECT_EQ(&modes[1], FindMode(modes, 640, 480, 666667));
-  EXPECT_EQ(&modes[3], FindMode(modes, 1280, 720, 0));
-  EXPECT_EQ(nullptr, FindMode(modes, 1280, 720, 666667));
-  EXPECT_EQ(nullptr, FindMode(modes, 320, 240, 0));
+  constexpr std::uint32_t kYuyv = V4L2_PIX_FMT_YUYV, kMjpg = V4L2_PIX_FMT_MJPEG;
+  EXPECT_EQ(&modes[0], FindMode(modes, kYuyv, 640, 480, 333333));
+  EXPECT_EQ(&modes[1], FindMode(modes, kYuyv, 640, 480, 666667));
+  EXPECT_EQ(&modes[2], FindMode(modes, kMjpg, 640, 480, 333333));
+  EXPECT_EQ(&modes[2], FindMode(modes, kMjpg, 640, 480, 0));
+  EXPECT_EQ(&modes[3], FindMode(modes, kMjpg, 1280, 720, 0));
+  EXPECT_EQ(nullptr, FindMode(modes, kYuyv, 1280, 720, 0));
+  EXPECT_EQ(nullptr, FindMode(modes, kMjpg, 1280, 720, 666667));
+  EXPECT_EQ(nullptr, FindMode(modes, kYuyv, 320, 240, 0));
 }
 
 class V4l2Negotiation : public ::testing::Test {

@@ -9,8 +9,8 @@
 #include "frame_recorder.h"
 #include "media/base/result_codes.h"
 #include "media/filters/camera/v4l2/device_errors.h"
-#include "media/filters/camera/v4l2/jpeg_layout.h"
 #include "media/filters/camera/v4l2/v4l2_camera.h"
+#include "media/filters/color_converter/jpeg_layout.h"
 
 namespace ombrix::media::v4l2 {
 namespace {
@@ -103,13 +103,13 @@ TEST_F(V4l2Streaming, CountsTheFramesTheDriverSkipped) {
   EXPECT_EQ(0u, camera_->Counts().dropped);
 }
 
-TEST_F(V4l2Streaming, DecodesMjpgAndKeepsTheCamerasJpeg) {
+TEST_F(V4l2Streaming, PassesMjpgOnAsTheCamerasJpeg) {
   Open(MjpgCamera());
   Start();
   Produce(2);
   const std::vector<FrameRecord> frames = recorder_.Frames();
   ASSERT_EQ(2u, frames.size());
-  EXPECT_EQ(std::size_t{320 * 240 * 2}, frames[0].yuy2Bytes);
+  EXPECT_EQ(0u, frames[0].yuy2Bytes) << "not decoded in the stream";
   EXPECT_TRUE(HasHuffmanTables(frames[0].cameraJpeg));
   EXPECT_EQ(frames[0].cameraJpeg, frames[0].wholeJpeg);
 }
@@ -120,7 +120,6 @@ TEST_F(V4l2Streaming, GivesMjpgFramesWithoutTablesTheStandardOnes) {
   Produce(2);
   const std::vector<FrameRecord> frames = recorder_.Frames();
   ASSERT_EQ(2u, frames.size());
-  EXPECT_EQ(std::size_t{320 * 240 * 2}, frames[1].yuy2Bytes);
   EXPECT_FALSE(HasHuffmanTables(frames[1].cameraJpeg));  // as the camera sent it
   EXPECT_TRUE(HasHuffmanTables(frames[1].wholeJpeg));
   // The whole JPEG stands on its own: a strict decoder reads it at the stream's size.

@@ -1,8 +1,8 @@
-#include "media/filters/camera/v4l2/jpeg_layout.h"
+#include "media/filters/color_converter/jpeg_layout.h"
 
 #include <cstring>
 
-namespace ombrix::media::v4l2 {
+namespace ombrix::media {
 namespace {
 
 constexpr std::uint8_t kMarkerPrefix = 0xFF;
@@ -11,6 +11,14 @@ constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kStartOfScan = 0xDA;
 constexpr std::uint8_t kHuffmanTables = 0xC4;
 constexpr std::uint8_t kTemporary = 0x01;
+constexpr std::uint8_t kBaseline = 0xC0;
+constexpr std::uint8_t kProgressive = 0xC2;
+constexpr int kDecodablePrecision = 8;
+
+// SOF0..SOF15 less DHT (C4), JPG (C8) and DAC (CC), which share the range.
+bool IsFrameHeader(std::uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != kHuffmanTables && marker != 0xC8 && marker != 0xCC;
+}
 
 bool IsRestart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 bool StandsAlone(std::uint8_t marker) { return IsRestart(marker) || marker == kTemporary; }
@@ -40,6 +48,7 @@ class Walker {
       const std::optional<std::size_t> segmentEnd = SegmentEnd(pos);
       if (!segmentEnd) return std::nullopt;
       if (marker == kHuffmanTables && !scanned) layout.hasHuffmanTables = true;
+      if (IsFrameHeader(marker) && !scanned && !layout.frame) layout.frame = FrameHeaderAt(marker, pos, *segmentEnd);
       pos = *segmentEnd;
       if (marker == kStartOfScan) {
         if (!scanned) layout.firstScan = markerStart;
@@ -59,6 +68,20 @@ class Walker {
     const std::size_t length = (std::size_t{bytes_[pos]} << 8) | bytes_[pos + 1];
     if (length < 2 || pos + length > bytes_.size()) return std::nullopt;
     return pos + length;
+  }
+
+  // The frame header whose segment (length bytes first) runs from pos to end; empty when too short
+  // to hold its fixed fields.
+  std::optional<JpegFrameHeader> FrameHeaderAt(std::uint8_t marker, std::size_t pos, std::size_t end) const {
+    // length (2), precision (1), height (2), width (2), components (1)
+    if (end - pos < 8) return std::nullopt;
+    JpegFrameHeader header;
+    header.marker = marker;
+    header.precision = bytes_[pos + 2];
+    header.height = (bytes_[pos + 3] << 8) | bytes_[pos + 4];
+    header.width = (bytes_[pos + 5] << 8) | bytes_[pos + 6];
+    header.components = bytes_[pos + 7];
+    return header;
   }
 
   // The offset of the marker that ends the entropy-coded data starting at pos. Inside it a 0xFF
@@ -86,6 +109,14 @@ class Walker {
 
 }  // namespace
 
+bool IsDecodableFrameOfSize(const JpegLayout& layout, int width, int height) {
+  if (!layout.frame) return false;
+  const JpegFrameHeader& frame = *layout.frame;
+  const bool huffman = frame.marker >= kBaseline && frame.marker <= kProgressive;
+  return huffman && frame.precision == kDecodablePrecision && (frame.components == 1 || frame.components == 3) &&
+         frame.width == width && frame.height == height;
+}
+
 std::optional<JpegLayout> ReadJpegLayout(std::span<const std::uint8_t> bytes) { return Walker(bytes).Walk(); }
 
-}  // namespace ombrix::media::v4l2
+}  // namespace ombrix::media
