@@ -6,7 +6,8 @@
 #     resumed: counting on from there; stopped: "Ready" again;
 #  3. a still: "Saved" with the still's file;
 #  4. a recording into a read-only folder: the failure with its reason and the file's name, kept
-#     after the stop.
+#     after the stop;
+#  5. another size chosen in the Capture Pin dialog: the format part names the size now streaming.
 set -euo pipefail
 BIN=$1
 . "$(dirname "$0")/e2e_lib.sh"
@@ -90,6 +91,16 @@ command $STOP
 wait_part 4 '^Ready$' 5
 failed=$(part 5)
 expect_eq "message part after the failed recording's stop" "${failed#Recording failed: * (}" "$refused)"
+
+# 5. The format after a Capture Pin change (entry 6 is 1920x1080 with the NULL camera).
+open_dialog 32771 "Capture Pin"
+chosen=$(postmsg --send "Capture Pin/1201" CB_GETLBTEXT 6) || fail "could not read the Capture Pin entry"
+chosen_size=$(grep -oE '^[0-9]+x[0-9]+' <<<"$chosen" || true)
+[ -n "$chosen_size" ] && [ "$chosen_size" != "${width}x$height" ] || fail "entry 6 is '$chosen', not another size"
+postmsg --send "Capture Pin/1201" CB_SETCURSEL 6 >/dev/null
+postmsg "Capture Pin/1197" BM_CLICK || fail "could not press OK"
+wait_closed "Capture Pin"
+wait_part 2 "^$chosen_size YUY2 @ [0-9.]+ fps\$" 10
 
 exit_app
 echo "PASS"

@@ -44,6 +44,10 @@ Fl_Window* ShownWindowOf(HWND hwnd) {
   return nullptr;
 }
 
+// How long a new maximised state waits for the configure that brings its size; a window manager
+// that sends none (the size is unchanged) has the state told alone after it.
+constexpr double kSizeOfNewStateWait = 0.25;  // seconds
+
 Area ScreenArea() {
   Area screen;
   Fl::screen_work_area(screen.x, screen.y, screen.w, screen.h);
@@ -52,8 +56,7 @@ Area ScreenArea() {
 
 }  // namespace
 
-TopWindow::TopWindow(HWND hwnd, ViewContext& context)
-    : Fl_Double_Window(0, 0, 1, 1), hwnd_(hwnd), context_(context) {
+TopWindow::TopWindow(HWND hwnd, ViewContext& context) : Fl_Double_Window(0, 0, 1, 1), hwnd_(hwnd), context_(context) {
   end();
   resizable(nullptr);
   box(FL_FLAT_BOX);
@@ -66,6 +69,7 @@ TopWindow::TopWindow(HWND hwnd, ViewContext& context)
 }
 
 TopWindow::~TopWindow() {
+  Fl::remove_timeout(OnSizeOfNewStateOverdue, this);
   hide();
   entries_.clear();  // the widgets go with the window's group
 }
@@ -136,9 +140,41 @@ void TopWindow::resize(int x, int y, int width, int height) {
   if (sized && !sizingFromCore_) ReportFrame();
 }
 
-void TopWindow::ReportFrame() {
+void TopWindow::WindowStateMayHaveChanged() {
   if (!resizable_ || !shown()) return;
-  const FrameState frame{w(), h(), IsMaximized(*this)};
+  // Read once: the window manager may change the property again between two reads.
+  const bool maximized = IsMaximized(*this);
+  const bool sizeTold = w() == coreFrame_.w && h() == coreFrame_.h;
+  if (sizeTold && maximized != coreFrame_.maximized) {
+    AwaitSizeOfNewState();
+    return;
+  }
+  ReportFrame(maximized);
+}
+
+void TopWindow::AwaitSizeOfNewState() {
+  awaitingStateSize_ = true;
+  Fl::remove_timeout(OnSizeOfNewStateOverdue, this);
+  Fl::add_timeout(kSizeOfNewStateWait, OnSizeOfNewStateOverdue, this);
+}
+
+void TopWindow::OnSizeOfNewStateOverdue(void* window) {
+  auto* self = static_cast<TopWindow*>(window);
+  self->awaitingStateSize_ = false;
+  self->ReportFrame();
+}
+
+void TopWindow::ReportFrame() {
+  if (resizable_ && shown()) ReportFrame(IsMaximized(*this));
+}
+
+void TopWindow::ReportFrame(bool maximized) {
+  if (awaitingStateSize_) {
+    awaitingStateSize_ = false;
+    Fl::remove_timeout(OnSizeOfNewStateOverdue, this);
+  }
+  if (!resizable_ || !shown()) return;
+  const FrameState frame{w(), h(), maximized};
   if (frame == coreFrame_) return;
   coreFrame_ = frame;
   HWND hwnd = hwnd_;
@@ -172,8 +208,8 @@ bool TopWindow::OpenMenu(HWND bar, int position) {
   return static_cast<CommandBarWidget*>(it->second.child)->OpenPopup(position);
 }
 
-void TopWindow::ReconcileChildren(HWND parent, Fl_Group& group, POINT origin,
-                                  const std::unordered_set<HWND>& destroyed, std::unordered_set<HWND>& seen) {
+void TopWindow::ReconcileChildren(HWND parent, Fl_Group& group, POINT origin, const std::unordered_set<HWND>& destroyed,
+                                  std::unordered_set<HWND>& seen) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     if (destroyed.count(child) != 0) continue;
     const WindowSnapshot state = ReadWindowSnapshot(child, origin);

@@ -7,7 +7,9 @@
 // place over its owner before it first shows) and the view never moves it afterwards, so the core's
 // position and the X window's may differ. Sizes go both ways: the core's size is given to the X
 // window, and an ordinary window that the user resizes or maximises tells the core its new client
-// size and state (input::ResizeFrame, queued as a gesture); dialogs keep their fixed sizes.
+// size and state (input::ResizeFrame, queued as a gesture) together, as one WM_SIZE: a window manager
+// that announces a maximise before it configures the new size has that state held until the size
+// arrives, so the program never sees SIZE_MAXIMIZED with the old size. Dialogs keep fixed sizes.
 // View thread only; Reconcile never inside FLTK dispatch.
 #pragma once
 
@@ -49,7 +51,7 @@ class TopWindow : public Fl_Double_Window {
   // FLTK's: the window manager configured the window (or the view sized it).
   void resize(int x, int y, int width, int height) override;
   // The window manager may have changed the maximised state (a _NET_WM_STATE change).
-  void WindowStateMayHaveChanged() { ReportFrame(); }
+  void WindowStateMayHaveChanged();
 
  private:
   struct Entry {
@@ -64,6 +66,10 @@ class TopWindow : public Fl_Double_Window {
   // Tells the core the frame's client size and maximised state when they differ from the last
   // told or taken from the core.
   void ReportFrame();
+  void ReportFrame(bool maximized);
+  // The state changed ahead of the size that goes with it: held until that size (or a time-out).
+  void AwaitSizeOfNewState();
+  static void OnSizeOfNewStateOverdue(void* window);
   void ShowFirstTime(const WindowSnapshot& state);
   void ReconcileChildren(HWND parent, Fl_Group& group, POINT origin, const std::unordered_set<HWND>& destroyed,
                          std::unordered_set<HWND>& seen);
@@ -85,7 +91,8 @@ class TopWindow : public Fl_Double_Window {
     bool maximized = false;
     bool operator==(const FrameState&) const = default;
   };
-  FrameState coreFrame_;  // as the core last had it, taken or told
+  FrameState coreFrame_;            // as the core last had it, taken or told
+  bool awaitingStateSize_ = false;  // a new maximised state waits for its size
   std::unordered_map<HWND, Entry> entries_;
   FramePainter painter_;
 };

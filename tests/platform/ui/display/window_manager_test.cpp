@@ -260,7 +260,10 @@ TEST_F(FltkViewUnderWindowManager, TheWindowCarriesItsClassIconAndIsResizedAndMa
   EXPECT_GE(GeometryOf(mainX_).w, 320);
   EXPECT_GE(CoreClient(main_).cy, 240);
 
-  // Maximised: the whole work area, said as SIZE_MAXIMIZED; restored: back to SIZE_RESTORED.
+  // Maximised: the whole work area, said as SIZE_MAXIMIZED; restored: back to SIZE_RESTORED. The
+  // state comes with the size that goes with it (openbox announces the state before it resizes).
+  const SIZE restored = CoreClient(main_);
+  g_sizes.clear();
   RequestMaximized(mainX_, true);
   EXPECT_TRUE(PumpUntil([] { return !g_sizes.empty() && g_sizes.back().kind == SIZE_MAXIMIZED; }));
   Pump(200);
@@ -268,12 +271,20 @@ TEST_F(FltkViewUnderWindowManager, TheWindowCarriesItsClassIconAndIsResizedAndMa
   EXPECT_GT(maximized.w, 900) << "on a 1024-wide screen";
   EXPECT_EQ(CoreClient(main_).cx, maximized.w);
   EXPECT_EQ(CoreClient(main_).cy, maximized.h);
+  for (const SizeMessage& size : g_sizes) {
+    EXPECT_NE(size, (SizeMessage{SIZE_MAXIMIZED, restored.cx, restored.cy})) << "maximised at the restored size";
+  }
   EXPECT_NE(GetWindowLongW(main_, GWL_STYLE) & WS_MAXIMIZE, 0);
   Screenshot::Take("wm-main-maximised");
+  g_sizes.clear();
   RequestMaximized(mainX_, false);
   EXPECT_TRUE(PumpUntil([] { return !g_sizes.empty() && g_sizes.back().kind == SIZE_RESTORED; }));
   Pump(200);
   EXPECT_EQ(CoreClient(main_).cx, GeometryOf(mainX_).w);
+  EXPECT_EQ(CoreClient(main_).cy, GeometryOf(mainX_).h);
+  for (const SizeMessage& size : g_sizes) {
+    EXPECT_NE(size, (SizeMessage{SIZE_RESTORED, maximized.w, maximized.h})) << "restored at the maximised size";
+  }
   EXPECT_EQ(GetWindowLongW(main_, GWL_STYLE) & WS_MAXIMIZE, 0);
 
   // The program's own size change still reaches the X window.
@@ -346,7 +357,8 @@ TEST_F(FltkViewUnderWindowManager, AnOpenMenuMarksItsTitleAndItemInAClearHighlig
     band.highlight += row.highlight;
     band.white += row.white;
     if (band.firstHighlight < 0 || row.firstHighlight < band.firstHighlight) band.firstHighlight = row.firstHighlight;
-    if (row.firstWhite >= 0 && (band.firstWhite < 0 || row.firstWhite < band.firstWhite)) band.firstWhite = row.firstWhite;
+    if (row.firstWhite >= 0 && (band.firstWhite < 0 || row.firstWhite < band.firstWhite))
+      band.firstWhite = row.firstWhite;
   }
   // A line or two of the window manager's blue frame may touch the client's top edge.
   std::erase_if(bands, [](const Band& band) { return band.rows < 4; });
@@ -441,7 +453,8 @@ int LabelRoom(const DialogTemplate& dialog, const DialogItemTemplate& item, SIZE
   const int width = px.right - px.left;
   if (item.classAtom != kButtonAtom) return width;
   const DWORD type = item.style & BS_TYPEMASK;
-  const bool box = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  const bool box =
+      type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
   return box ? width - (size + 5) : width - 4;
 }
 
