@@ -27,6 +27,7 @@ void RunGraphStartupSequence(HWND owner) {
   const RECT videoRect = VideoWindowRect();
   const HRESULT initialized = g_CaptureFramework.Init(owner, &videoRect, g_ComponentFlags);
   // A graph that failed in a later step may still show a preview, fitted as any other.
+  SizeWindowToFirstPicture(owner);
   FitPictureToWindow(owner);
   if (FAILED(initialized)) {
     NKDbgPrintfW(u"Vantrel: Initializing the capture graph failed.");

@@ -34,4 +34,15 @@ RECT FittedPicture(const RECT& area, int sourceWidth, int sourceHeight) {
   return RECT{left, top, left + width, top + height};
 }
 
+SIZE ClientForPicture(int sourceWidth, int sourceHeight, int commandBarHeight, int statusBarHeight, int maxWidth) {
+  if (sourceWidth <= 0 || sourceHeight <= 0) return SIZE{};
+  LONG width = sourceWidth;
+  LONG height = sourceHeight;
+  if (maxWidth > 0 && width > maxWidth) {
+    height = std::max<LONG>(ScaledRounded(maxWidth, sourceHeight, sourceWidth), 1);
+    width = maxWidth;
+  }
+  return SIZE{width, commandBarHeight + height + statusBarHeight};
+}
+
 }  // namespace ombrix::app

@@ -17,4 +17,9 @@ RECT VideoArea(int clientWidth, int clientHeight, int commandBarHeight, int stat
 // or the source is.
 RECT FittedPicture(const RECT& area, int sourceWidth, int sourceHeight);
 
+// The client size that shows a sourceWidth x sourceHeight picture at its own size between the
+// bars; a source wider than maxWidth is shown at maxWidth wide, its shape kept. Empty for an
+// empty source.
+SIZE ClientForPicture(int sourceWidth, int sourceHeight, int commandBarHeight, int statusBarHeight, int maxWidth);
+
 }  // namespace ombrix::app

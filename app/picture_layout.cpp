@@ -27,6 +27,25 @@ void OnMainWindowSize(HWND mainWindow, WPARAM sizeKind, LPARAM clientSize) {
   FitPictureToWindow(mainWindow);
 }
 
+void SizeWindowToFirstPicture(HWND mainWindow) {
+  static HWND sizedWindow = nullptr;  // handles are never reused: each main window is sized once
+  if (sizedWindow == mainWindow) return;
+  LONG sourceWidth = 0;
+  LONG sourceHeight = 0;
+  if (FAILED(g_CaptureFramework.GetVideoSourceSize(&sourceWidth, &sourceHeight))) return;
+  sizedWindow = mainWindow;
+  const SIZE client =
+      ClientForPicture(sourceWidth, sourceHeight, g_CommandBarHeight, StatusBarHeight(mainWindow), kWidestFirstPicture);
+  RECT window{};
+  RECT current{};
+  if (!GetWindowRect(mainWindow, &window) || !GetClientRect(mainWindow, &current)) return;
+  const LONG frameWidth = (window.right - window.left) - current.right;
+  const LONG frameHeight = (window.bottom - window.top) - current.bottom;
+  if (client.cx == current.right && client.cy == current.bottom) return;
+  SetWindowPos(mainWindow, nullptr, 0, 0, client.cx + frameWidth, client.cy + frameHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void FitPictureToWindow(HWND mainWindow) {
   LONG sourceWidth = 0;
   LONG sourceHeight = 0;

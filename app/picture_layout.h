@@ -16,4 +16,10 @@ void OnMainWindowSize(HWND mainWindow, WPARAM sizeKind, LPARAM clientSize);
 // while no graph has a renderer connected.
 void FitPictureToWindow(HWND mainWindow);
 
+// Once per main window, after its first graph is built: the main window takes the size that shows its
+// picture unscaled (at most kWidestFirstPicture wide), as video programs open; every later size is
+// the user's.
+inline constexpr int kWidestFirstPicture = 1280;
+void SizeWindowToFirstPicture(HWND mainWindow);
+
 }  // namespace ombrix::app

@@ -211,18 +211,22 @@ TEST_F(MainWindowTest, ThePictureIsFittedAfterTheGraphIsBuiltAndOnEverySizeChang
   HWND status = GetDlgItem(g_hMainWindow, IDC_STATUS_BAR);
   const LONG statusHeight = status ? RectOf(status).bottom - RectOf(status).top : 0;
   const LONG bar = g_CommandBarHeight;
-  const LONG area = 506 - bar - statusHeight;
   const auto at = [](LONG left, LONG top, LONG width, LONG height) {
     return std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) + "," +
            std::to_string(height);
   };
-  // Init puts the window at the default size first; the fit then letterboxes 16:9 in the area,
-  // once after the graph is built and again on the WM_SIZE that ends the window's creation.
-  const std::vector<std::string> fitted = {"SetWindowPosition " + at(0, bar, 640, area),
-                                           "SetDestinationPosition " + at(0, (area - 360) / 2, 640, 360)};
+  // Init puts the window at the default size first; the main window then takes the size that
+  // shows the first picture unscaled, 1920x1080 at the widest first size (1280x720), and the fit
+  // fills that area: on the window's WM_SIZE, after the graph is built, and on the WM_SIZE that
+  // ends the window's creation.
+  RECT client{};
+  GetClientRect(g_hMainWindow, &client);
+  EXPECT_EQ(client.right, 1280);
+  EXPECT_EQ(client.bottom, bar + 720 + statusHeight);
+  const std::vector<std::string> fitted = {"SetWindowPosition " + at(0, bar, 1280, 720),
+                                           "SetDestinationPosition " + at(0, 0, 1280, 720)};
   std::vector<std::string> expected = {"SetWindowPosition " + at(0, bar, 640, 480)};
-  expected.insert(expected.end(), fitted.begin(), fitted.end());
-  expected.insert(expected.end(), fitted.begin(), fitted.end());
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), fitted.begin(), fitted.end());
   std::vector<std::string> placed = Placements(world_);
   std::erase(placed, "SetDestinationPosition 0,0,160,120");  // the framework's own, before the fit
   EXPECT_EQ(placed, expected);
