@@ -1,6 +1,8 @@
 #include "media/filters/camera/v4l2/camera_mode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace ombrix::media::v4l2 {
@@ -22,7 +24,9 @@ CameraMode MakeMode(std::uint32_t pixelFormat, int width, int height, v4l2_fract
   mode.height = height;
   mode.interval = interval;
   mode.frameInterval = FrameIntervalOf(interval);
-  mode.sizeImage = static_cast<std::uint32_t>(2 * width * height);
+  // A device may name any size: the product is taken in 64 bits and held to what the field keeps.
+  const std::uint64_t yuyvBytes = 2ULL * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
+  mode.sizeImage = static_cast<std::uint32_t>(std::min<std::uint64_t>(yuyvBytes, UINT32_MAX));
   mode.label = std::to_string(width) + "x" + std::to_string(height) + " " + FourCcText(pixelFormat) + " @ " +
                FramesPerSecondText(interval);
   return mode;

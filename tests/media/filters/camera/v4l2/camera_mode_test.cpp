@@ -37,6 +37,12 @@ TEST_P(V4l2ModeLabelTest, NamesSizeFormatAndRate) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, V4l2ModeLabelTest, testing::ValuesIn(kLabels));
 
+// A hostile device's size (found by the V4L2 replies fuzzer) must not overflow the frame size.
+TEST(V4l2Mode, AHugeSizeGivesTheLargestFrameSizeNotAnOverflow) {
+  EXPECT_EQ(640u * 480u * 2u, MakeMode(V4L2_PIX_FMT_YUYV, 640, 480, {1, 30}).sizeImage);
+  EXPECT_EQ(UINT32_MAX, MakeMode(V4L2_PIX_FMT_YUYV, 3840, 1342398330, {1, 30}).sizeImage);
+}
+
 TEST(V4l2FourCcText, ShowsPrintableCharactersAndDropsPadding) {
   EXPECT_EQ("H264", FourCcText(V4L2_PIX_FMT_H264));
   EXPECT_EQ("RG10", FourCcText(V4L2_PIX_FMT_SRGGB10));
