@@ -59,5 +59,22 @@ TEST(FittedPicture, KeepsTheFramesShapeCentredInTheArea) {
   }
 }
 
+TEST(PictureFit, TheFirstWindowShowsThePictureAtItsOwnSizeUpToAWidth) {
+  struct Case {
+    const char* what;
+    int width, height;
+    LONG clientWidth, clientHeight;
+  } cases[] = {
+      {"640x480 unscaled between a 26 and a 22 px bar", 640, 480, 640, 528},
+      {"1920x1080 at the widest first width, its shape kept", 1920, 1080, 1280, 768},
+      {"no source", 0, 480, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const SIZE client = ClientForPicture(c.width, c.height, 26, 22, 1280);
+    EXPECT_EQ(client.cx, c.clientWidth) << c.what;
+    EXPECT_EQ(client.cy, c.clientHeight) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace ombrix::app

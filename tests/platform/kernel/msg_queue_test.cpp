@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -117,6 +118,7 @@ TEST_F(MsgQueueTest, ReaderWithAShortBufferPassesTheWakeUpOn) {
     BOOL ok = TRUE;
     DWORD error = 0;
     std::string text;
+    std::atomic<bool> done{false};
   };
   Reader small(2), large(16);
   auto read = [queue](Reader& r) {
@@ -125,22 +127,27 @@ TEST_F(MsgQueueTest, ReaderWithAShortBufferPassesTheWakeUpOn) {
     r.ok = ReadMsgQueue(queue, buffer, r.capacity, &read, INFINITE, nullptr);
     r.error = r.ok ? 0 : GetLastError();
     if (r.ok) r.text.assign(buffer, read);
+    r.done = true;
   };
-  // The short reader blocks first, so it is the one the write wakes.
   std::thread first([&] { read(small); });
   ASSERT_TRUE(Eventually([&] { return BlockedReaderCount(queue) == 1; }));
   std::thread second([&] { read(large); });
   ASSERT_TRUE(Eventually([&] { return BlockedReaderCount(queue) == 2; }));
   ASSERT_TRUE(Write(queue, "hello"));
-  first.join();
-  EXPECT_FALSE(small.ok);
-  EXPECT_EQ(small.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  bool woke = Eventually([&] { return BlockedReaderCount(queue) == 0; });
+  // The write wakes either reader; when it is the short one, it must pass the wake-up on.
+  const bool woke = Eventually([&] { return large.done.load(); });
   EXPECT_TRUE(woke) << "the reader with room slept on while a message was queued";
   if (!woke) Write(queue, "again");  // releases it so the test can end
   second.join();
   EXPECT_TRUE(large.ok) << "error " << large.error;
   EXPECT_EQ(large.text, "hello");
+  // A short reader the first write never reached still waits; a message too long for it ends its wait.
+  if (!small.done) {
+    ASSERT_TRUE(Write(queue, "again"));
+  }
+  first.join();
+  EXPECT_FALSE(small.ok);
+  EXPECT_EQ(small.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 TEST_F(MsgQueueTest, BadOptionsAreRefused) {
