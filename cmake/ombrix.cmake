@@ -1,6 +1,17 @@
 # Shared build settings for Ombrix's own targets.
 
-if(OMBRIX_SANITIZE STREQUAL "address")
+# A fuzz build instruments every target for libFuzzer's coverage and with ASan+UBSan, so the code
+# under test reports what the fuzzer makes it do; only the fuzz targets link libFuzzer's main.
+if(OMBRIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "OMBRIX_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  if(NOT OMBRIX_SANITIZE STREQUAL "" AND NOT OMBRIX_SANITIZE STREQUAL "address")
+    message(FATAL_ERROR "OMBRIX_FUZZ builds with ASan+UBSan; it cannot combine with OMBRIX_SANITIZE=${OMBRIX_SANITIZE}")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(OMBRIX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(OMBRIX_SANITIZE STREQUAL "thread")
