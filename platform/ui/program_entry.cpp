@@ -77,6 +77,10 @@ void PrintHelp(const ProgramIdentity& program, std::ostream& out) {
       << "  postmsg TARGET WM_CLOSE             close a window; closing the main window ends the program\n"
       << "  postmsg --help                      everything else\n"
       << "  Each running program listens in ${XDG_RUNTIME_DIR:-/tmp}/ombrix-<uid>/<pid>.sock.\n";
+  out << "\nChecking what it wrote (" << (settings::ExecutableDirectory() / "ombrix-verify").string() << "):\n"
+      << "  ombrix-verify FILE...               each recording or still frame by frame: intervals, gaps,\n"
+      << "                                      missing, repeated and out-of-order frames, pauses; 0 if whole\n"
+      << "  ombrix-verify --help                the options: --json, --quiet, --plot FILE.png\n";
   out << "\nWithout a display it runs headless and shows nothing: end it with Ctrl+C or WM_CLOSE as above.\n";
 }
 
