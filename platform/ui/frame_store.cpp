@@ -40,6 +40,8 @@ void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) {
   CurrentView().PresentFrame(hwnd, std::move(frame));
 }
 
+bool ViewDrawsFrames() { return CurrentView().DrawsFrames(); }
+
 namespace detail {
 
 void ForgetFrame(HWND hwnd) {

@@ -21,12 +21,21 @@ namespace ombrix::ui {
 
 class IClipboard;
 
-// One RGB24 picture handed from a streaming thread to a window.
+// One picture handed from a streaming thread to a window, already in the layout of the display's
+// 32-bit true-colour image, so the view only copies it: a pixel is the word 0x..RRGGBB (the top
+// byte unused), which is B, G, R, unused in memory on this little-endian machine.
 struct Frame {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
+  std::vector<std::uint32_t> pixels;  // width * height, rows top to bottom
 };
+
+constexpr std::uint32_t FramePixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+constexpr std::uint8_t RedOf(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 16); }
+constexpr std::uint8_t GreenOf(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 8); }
+constexpr std::uint8_t BlueOf(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); }
 
 class IWindowView {
  public:
@@ -47,6 +56,8 @@ class IWindowView {
   // Hands a picture to a window; the view draws it scaled to the window's client area on the UI
   // thread. Any thread; the newest frame replaces one not yet drawn.
   virtual void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame) = 0;
+  // False for a view that never draws a frame, so a renderer may leave composing them out. Any thread.
+  virtual bool DrawsFrames() const { return true; }
 
   // Opens popup `position` of a command bar's menu, as a click on its title would; the menu then
   // takes the keyboard until it closes. Asked by the core for a menu key (Alt+mnemonic, F10).
@@ -74,5 +85,8 @@ std::shared_ptr<const Frame> LastPresentedFrame(HWND hwnd);
 
 // Presents a frame: remembers it as the window's last frame and hands it to the current view.
 void PresentFrame(HWND hwnd, std::shared_ptr<const Frame> frame);
+
+// Whether the current view draws presented frames (IWindowView::DrawsFrames). Any thread.
+bool ViewDrawsFrames();
 
 }  // namespace ombrix::ui

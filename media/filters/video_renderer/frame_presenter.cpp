@@ -1,7 +1,11 @@
 #include "media/filters/video_renderer/frame_presenter.h"
 
+#include <libyuv/scale_argb.h>
+
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+
+#include "media/filters/video_renderer/display_pixels.h"
 
 namespace ombrix::media {
 namespace {
@@ -9,45 +13,41 @@ namespace {
 // One frame drawn, one held by the frame store, one being made.
 constexpr std::size_t kFramesKept = 3;
 
-std::size_t RgbBytes(int width, int height) { return static_cast<std::size_t>(width) * height * 3; }
+constexpr int kPixelBytes = 4;
 
-// Copies the part of a width x height RGB picture placed at `at` that falls inside frame.
-void Place(const std::vector<std::uint8_t>& picture, int width, int height, const RECT& at, ui::Frame& frame) {
-  const int left = std::max<int>(at.left, 0);
-  const int right = std::min<int>(at.left + width, frame.width);
-  const int top = std::max<int>(at.top, 0);
-  const int bottom = std::min<int>(at.top + height, frame.height);
-  if (left >= right || top >= bottom) return;
-  for (int y = top; y < bottom; ++y) {
-    const std::uint8_t* from = picture.data() + RgbBytes(width, y - at.top) + RgbBytes(left - at.left, 1);
-    std::memcpy(frame.rgb.data() + RgbBytes(frame.width, y) + RgbBytes(left, 1), from, RgbBytes(right - left, 1));
-  }
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The part of r inside a width x height frame; empty (right <= left) when none is.
+RECT InsideOf(const RECT& r, int width, int height) {
+  return {std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, width),
+          std::min<LONG>(r.bottom, height)};
 }
 
-bool Inside(const RECT& r, int width, int height) {
-  return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::uint32_t* PixelAt(ui::Frame& frame, int x, int y) {
+  return frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + x;
 }
 
 // Black everywhere but `keep`, which lies inside the frame. A recycled frame may hold an earlier
 // picture there, so this is done for every frame; the picture area itself is overwritten anyway.
 void BlackenAround(const RECT& keep, ui::Frame& frame) {
-  std::uint8_t* bytes = frame.rgb.data();
-  std::fill(bytes, bytes + RgbBytes(frame.width, keep.top), 0);
-  std::fill(bytes + RgbBytes(frame.width, keep.bottom), bytes + RgbBytes(frame.width, frame.height), 0);
+  if (IsEmpty(keep)) {
+    std::fill(frame.pixels.begin(), frame.pixels.end(), 0);
+    return;
+  }
+  std::fill(PixelAt(frame, 0, 0), PixelAt(frame, 0, keep.top), 0);
+  std::fill(PixelAt(frame, 0, keep.bottom), frame.pixels.data() + frame.pixels.size(), 0);
   if (keep.left == 0 && keep.right == frame.width) return;
   for (int y = keep.top; y < keep.bottom; ++y) {
-    std::uint8_t* row = bytes + RgbBytes(frame.width, y);
-    std::fill(row, row + RgbBytes(keep.left, 1), 0);
-    std::fill(row + RgbBytes(keep.right, 1), row + RgbBytes(frame.width, 1), 0);
+    std::fill(PixelAt(frame, 0, y), PixelAt(frame, keep.left, y), 0);
+    std::fill(PixelAt(frame, keep.right, y), PixelAt(frame, frame.width, y), 0);
   }
-}
-
-// The destination's part of the frame as a picture of its own, rows a frame row apart.
-Picture DestinationView(const RECT& d, ui::Frame& frame) {
-  Picture view;
-  view.planes[0] = frame.rgb.data() + RgbBytes(frame.width, d.top) + RgbBytes(d.left, 1);
-  view.strides[0] = static_cast<int>(RgbBytes(frame.width, 1));
-  return view;
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ std::shared_ptr<ui::Frame> FramePresenter::FreeFrame(int width, int height) {
   auto frame = std::make_shared<ui::Frame>();
   frame->width = width;
   frame->height = height;
-  frame->rgb.resize(RgbBytes(width, height));
+  frame->pixels.resize(static_cast<std::size_t>(width) * height);
   auto unused = std::find_if(frames_.begin(), frames_.end(), [](const auto& f) { return f.use_count() == 1; });
   if (unused != frames_.end()) {
     *unused = frame;
@@ -69,35 +69,36 @@ std::shared_ptr<ui::Frame> FramePresenter::FreeFrame(int width, int height) {
   return frame;
 }
 
-FrameConverter* FramePresenter::ConverterFor(const PictureFormat& from, const PictureFormat& to) {
-  if (!converter_ || converter_->Source() != from || converter_->Target() != to) {
-    converter_ = FrameConverter::Create(from, to);
-  }
-  return converter_.get();
+bool FramePresenter::ScaleInto(const PictureFormat& format, const ConstPicture& picture, const RECT& destination,
+                               const RECT& shown, ui::Frame& frame) {
+  unscaled_.resize(static_cast<std::size_t>(format.width) * format.height);
+  if (!ToDisplayPixels(format, picture, unscaled_.data(), format.width * kPixelBytes)) return false;
+  // libyuv takes the whole scaled picture's origin and writes only the clip; that origin lies
+  // outside the frame when the destination does, so it is reckoned as an address, not a pointer.
+  const auto origin = reinterpret_cast<std::intptr_t>(frame.pixels.data()) +
+                      (static_cast<std::intptr_t>(destination.top) * frame.width + destination.left) * kPixelBytes;
+  return libyuv::ARGBScaleClip(reinterpret_cast<const std::uint8_t*>(unscaled_.data()), format.width * kPixelBytes,
+                               format.width, format.height, reinterpret_cast<std::uint8_t*>(origin),
+                               frame.width * kPixelBytes, Width(destination), Height(destination),
+                               shown.left - destination.left, shown.top - destination.top, Width(shown), Height(shown),
+                               libyuv::kFilterBilinear) == 0;
 }
 
 ComposedFrame FramePresenter::Compose(const VideoPicture& source, const ConstPicture& picture,
                                       const PresentGeometry& geometry) {
   if (geometry.windowWidth <= 0 || geometry.windowHeight <= 0) return {};
+  const PictureFormat& format = source.format;
   const RECT& d = geometry.destination;
-  const PictureFormat scaled{PixelFormat::Rgb24, d.right - d.left, d.bottom - d.top};
-  FrameConverter* converter = ConverterFor(source.format, scaled);
-  if (!converter) return {nullptr, true};
-
   std::shared_ptr<ui::Frame> frame = FreeFrame(geometry.windowWidth, geometry.windowHeight);
-  if (Inside(d, frame->width, frame->height)) {
-    // The usual case: scaled and converted once, straight into its place in the frame.
-    BlackenAround(d, *frame);
-    if (converter->Convert(picture, DestinationView(d, *frame)) != ConvertStatus::Ok) return {nullptr, true};
-    return {frame, false};
-  }
-  // A destination reaching outside the window: made whole apart, then cut to the window.
-  scaled_.resize(RgbBytes(scaled.width, scaled.height));
-  if (converter->Convert(picture, *ViewOf(std::span(scaled_), *PlaneLayoutOf(scaled))) != ConvertStatus::Ok) {
-    return {nullptr, true};
-  }
-  std::fill(frame->rgb.begin(), frame->rgb.end(), 0);
-  Place(scaled_, scaled.width, scaled.height, d, *frame);
+  const RECT shown = InsideOf(d, frame->width, frame->height);
+  BlackenAround(shown, *frame);
+  if (IsEmpty(shown)) return {frame, false};  // the whole picture lies outside the window
+
+  const bool ownSizeInside = Width(d) == format.width && Height(d) == format.height && SameRect(d, shown);
+  const bool ok = ownSizeInside
+                      ? ToDisplayPixels(format, picture, PixelAt(*frame, d.left, d.top), frame->width * kPixelBytes)
+                      : ScaleInto(format, picture, d, shown, *frame);
+  if (!ok) return {nullptr, true};
   return {frame, false};
 }
 

@@ -158,6 +158,10 @@ HRESULT VideoRendererFilter::Render(IMediaSample* sample) {
   if (SUCCEEDED(sample->GetPointer(&bytes)) && length > 0) {
     picture = ReadView(snapshot->source, {bytes, static_cast<std::size_t>(length)});
   }
+  if (picture && !ui::ViewDrawsFrames()) {
+    Count(true, late);  // a view that never draws: a whole picture is as good as shown, unconverted
+    return S_OK;
+  }
   const ComposedFrame composed =
       picture ? presenter_.Compose(snapshot->source, *picture, snapshot->geometry) : ComposedFrame{nullptr, true};
   if (composed.frame) ui::PresentFrame(snapshot->window, composed.frame);

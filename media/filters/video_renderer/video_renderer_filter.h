@@ -1,8 +1,9 @@
 // VideoRendererFilter (CLSID_VideoRenderer): shows a video stream in a child window of the
 // window named by IVideoWindow::put_Owner. The input takes RGB24, YUY2 and I420 video
-// (FORMAT_VideoInfo); every sample that arrives while running is converted to RGB, scaled into
-// the destination rectangle and handed to the windowing view (ombrix::ui::PresentFrame), which
-// draws it on its own thread; without a display the frame is only kept, and counted all the same.
+// (FORMAT_VideoInfo); every sample that arrives while running is converted into the display's
+// pixel layout, scaled into the destination rectangle and handed to the windowing view
+// (ombrix::ui::PresentFrame), which draws it on its own thread. For a view that draws no frames
+// (headless) nothing is converted: a sample holding a whole picture is counted as drawn.
 //
 // IVideoWindow and IBasicVideo: before the input is connected the position and size calls fail
 // with VFW_E_NOT_CONNECTED and change nothing. On connection the window size becomes the native

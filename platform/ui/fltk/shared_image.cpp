@@ -1,8 +1,11 @@
 #include "platform/ui/fltk/shared_image.h"
 
-#include <libyuv/convert_argb.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace ombrix::ui::fltk {
 namespace {
@@ -16,7 +19,13 @@ int NoteAttachRefused(Display*, XErrorEvent*) {
   return 0;
 }
 
-// The layout RAWToARGB writes: B, G, R, A bytes, 0xAARRGGBB read as a little-endian word.
+// The images alive now, to route completion events to. View thread only.
+std::vector<SharedImage*>& LiveImages() {
+  static auto* images = new std::vector<SharedImage*>;
+  return *images;
+}
+
+// The layout of a presented frame: B, G, R, unused bytes, 0x..RRGGBB read as a little-endian word.
 bool IsPlainTrueColour(const XVisualInfo& visual) {
   return visual.c_class == TrueColor && visual.red_mask == 0xFF0000 && visual.green_mask == 0x00FF00 &&
          visual.blue_mask == 0x0000FF;
@@ -55,10 +64,13 @@ std::unique_ptr<SharedImage> SharedImage::Create(Display* display, const XVisual
   XSetErrorHandler(previous);
   if (attached == 0 || g_attachRefused) return nullptr;
   shared->attached_ = true;
+  shared->completionType_ = XShmGetEventBase(display) + ShmCompletion;
+  LiveImages().push_back(shared.get());
   return shared;
 }
 
 SharedImage::~SharedImage() {
+  std::erase(LiveImages(), this);
   if (attached_) {
     XShmDetach(display_, &segment_);
     XSync(display_, False);
@@ -70,23 +82,48 @@ SharedImage::~SharedImage() {
   }
 }
 
-void SharedImage::Fill(std::span<const std::uint8_t> rgb) {
+bool SharedImage::NoteCompletion(const XEvent& event) {
+  bool completion = false;  // a completion of an image gone since is ours as well
+  for (SharedImage* image : LiveImages()) {
+    if (event.type != image->completionType_) continue;
+    completion = true;
+    const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+    if (done.shmseg == image->segment_.shmseg) image->putPending_ = false;
+  }
+  return completion;
+}
+
+void SharedImage::AwaitCompletion() {
+  XEvent event;
+  // Usually the view's event loop has seen the completion already; else it may be queued unread.
+  while (putPending_ && XCheckTypedEvent(display_, completionType_, &event)) NoteCompletion(event);
+  if (!putPending_) return;
+  XSync(display_, False);  // the server has done every put once this returns
+  while (XCheckTypedEvent(display_, completionType_, &event)) NoteCompletion(event);
+  putPending_ = false;
+}
+
+void SharedImage::Fill(std::span<const std::uint32_t> pixels) {
   const int width = image_->width;
   const int height = image_->height;
-  if (rgb.size() < static_cast<std::size_t>(width) * height * 3) return;
+  if (pixels.size() < static_cast<std::size_t>(width) * height) return;
   // A put is only queued until the server has done it; writing before would tear the last picture.
-  if (drawnSinceSync_) {
-    XSync(display_, False);
-    drawnSinceSync_ = false;
+  AwaitCompletion();
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+  if (static_cast<std::size_t>(image_->bytes_per_line) == rowBytes) {
+    std::memcpy(image_->data, pixels.data(), rowBytes * height);
+    return;
   }
-  libyuv::RAWToARGB(rgb.data(), width * 3, reinterpret_cast<std::uint8_t*>(image_->data), image_->bytes_per_line,
-                    width, height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line,
+                pixels.data() + static_cast<std::size_t>(y) * width, rowBytes);
+  }
 }
 
 void SharedImage::Put(Drawable drawable, GC gc, int x, int y) {
   XShmPutImage(display_, drawable, gc, image_, 0, 0, x, y, static_cast<unsigned>(image_->width),
-               static_cast<unsigned>(image_->height), False);
-  drawnSinceSync_ = true;
+               static_cast<unsigned>(image_->height), True);
+  putPending_ = true;
 }
 
 }  // namespace ombrix::ui::fltk

@@ -74,7 +74,7 @@ TEST_F(Windows, DestroyingAParentDestroysItsChildrenAfterIt) {
 // A streaming thread may present one more frame after its window is gone; nothing may keep it.
 TEST_F(Windows, AFrameForADestroyedWindowIsNotKept) {
   HWND video = Make(nullptr);
-  auto frame = std::make_shared<Frame>(Frame{2, 2, std::vector<std::uint8_t>(12, 0x80)});
+  auto frame = std::make_shared<Frame>(Frame{2, 2, std::vector<std::uint32_t>(4, FramePixel(0x80, 0x80, 0x80))});
   PresentFrame(video, frame);
   EXPECT_EQ(LastPresentedFrame(video), frame);
   ASSERT_TRUE(DestroyWindow(video));

@@ -1,5 +1,7 @@
-// The video renderer in a real graph, headless: its interfaces before and after connection, its
-// own visible child window, the frames it hands to the view, its counts and its mode.
+// The video renderer in a real graph, with a view that draws nothing but takes frames (so the
+// renderer composes them) and with the headless view (so it composes none): its interfaces before
+// and after connection, its own visible child window, the frames it hands to the view, its counts
+// and its mode.
 #include "media/filters/video_renderer/video_renderer_filter.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "media/filters/color_converter/color_converter_filter.h"
 #include "media/filters/color_converter/video_format/video_format.h"
 #include "platform/com/class_registry.h"
+#include "platform/ui/headless_view.h"
 #include "platform/ui/ui.h"
 #include "tests/media/filters/buffering/doubles/graph_fixture.h"
 #include "tests/media/filters/buffering/doubles/push_source.h"
@@ -36,6 +39,17 @@ const Bytes& RedYuy2() {
   return picture;
 }
 
+// The frames of a view that draws: composed in full, read back here as colours.
+class FrameTakingView final : public ui::HeadlessView {
+ public:
+  bool DrawsFrames() const override { return true; }
+};
+
+Rgb PixelAt(const ui::Frame& frame, int x, int y) {
+  const std::uint32_t pixel = frame.pixels.at(static_cast<std::size_t>(y) * frame.width + x);
+  return {ui::RedOf(pixel), ui::GreenOf(pixel), ui::BlueOf(pixel)};
+}
+
 HWND MakeOwner() {
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
@@ -54,6 +68,7 @@ std::u16string ClassOf(HWND hwnd) {
 class VideoRendererTest : public testing::FilterGraphTest {
  protected:
   VideoRendererTest() {
+    ui::SetViewForTesting(std::make_unique<FrameTakingView>());
     renderer = MakeFilter<VideoRendererFilter>();
     Add(renderer.Get(), u"Video Renderer");
     owner = MakeOwner();
@@ -62,6 +77,7 @@ class VideoRendererTest : public testing::FilterGraphTest {
     if (control) control->Stop();
     renderer->put_Owner(0);
     DestroyWindow(owner);
+    ui::SetViewForTesting(nullptr);
   }
 
   void ConnectSource(const MediaType& type) {
@@ -231,7 +247,7 @@ TEST_F(VideoRendererTest, FramesReachTheWindowScaledToTheDestination) {
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->width, kWidth);
   ASSERT_EQ(frame->height, kHeight);
-  const Rgb centre = testing::RgbAt(frame->rgb, kWidth, kWidth / 2, kHeight / 2);
+  const Rgb centre = PixelAt(*frame, kWidth / 2, kHeight / 2);
   EXPECT_TRUE(centre.r > 240 && centre.g < 15 && centre.b < 15) << centre;
 
   ASSERT_EQ(renderer->SetWindowPosition(0, 0, 200, 100), S_OK);
@@ -241,11 +257,11 @@ TEST_F(VideoRendererTest, FramesReachTheWindowScaledToTheDestination) {
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->width, 200);
   ASSERT_EQ(frame->height, 100);
-  const Rgb inside = testing::RgbAt(frame->rgb, 200, 40, 25);
+  const Rgb inside = PixelAt(*frame, 40, 25);
   EXPECT_TRUE(inside.r > 240 && inside.g < 15) << inside;
-  EXPECT_EQ(testing::RgbAt(frame->rgb, 200, 19, 25), (Rgb{0, 0, 0})) << "left of the destination";
-  EXPECT_EQ(testing::RgbAt(frame->rgb, 200, 60, 25), (Rgb{0, 0, 0})) << "right of the destination";
-  EXPECT_EQ(testing::RgbAt(frame->rgb, 200, 40, 40), (Rgb{0, 0, 0})) << "below the destination";
+  EXPECT_EQ(PixelAt(*frame, 19, 25), (Rgb{0, 0, 0})) << "left of the destination";
+  EXPECT_EQ(PixelAt(*frame, 60, 25), (Rgb{0, 0, 0})) << "right of the destination";
+  EXPECT_EQ(PixelAt(*frame, 40, 40), (Rgb{0, 0, 0})) << "below the destination";
   EXPECT_EQ(Drawn(), 2);
 }
 
@@ -280,12 +296,12 @@ TEST_F(VideoRendererTest, ALetterboxedPictureKeepsItsCornersAndRecycledFramesKee
     ASSERT_TRUE(frame);
     ASSERT_EQ(frame->width, 300);
     for (const auto& [x, y] : {std::pair{0, 0}, {69, 60}, {230, 60}, {299, 119}}) {
-      EXPECT_EQ(testing::RgbAt(frame->rgb, 300, x, y), (Rgb{0, 0, 0})) << "bar at " << x << "," << y << ", frame " << i;
+      EXPECT_EQ(PixelAt(*frame, x, y), (Rgb{0, 0, 0})) << "bar at " << x << "," << y << ", frame " << i;
     }
     // Each corner of the picture shows its quadrant's colour: nothing cut, nothing mirrored.
     const struct { int x, y, quadrant; } corners[] = {{72, 2, 0}, {227, 2, 1}, {72, 117, 2}, {227, 117, 3}};
     for (const auto& c : corners) {
-      const Rgb seen = testing::RgbAt(frame->rgb, 300, c.x, c.y);
+      const Rgb seen = PixelAt(*frame, c.x, c.y);
       const Rgb want = testing::kQuadrantColours[c.quadrant];
       for (int channel = 0; channel < 3; ++channel) {
         EXPECT_NEAR(seen[channel], want[channel], 24) << "corner " << c.quadrant << " is " << seen << ", frame " << i;
@@ -293,6 +309,126 @@ TEST_F(VideoRendererTest, ALetterboxedPictureKeepsItsCornersAndRecycledFramesKee
     }
   }
   EXPECT_EQ(Drawn(), 8);
+}
+
+// The same quadrants in the other input formats: I420, and RGB24 stored bottom-up as its type says.
+Bytes I420Quadrants(int width, int height) {
+  constexpr testing::Yuv kColours[4] = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128}};
+  const auto colour = [&](int x, int y) { return kColours[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)]; };
+  Bytes out;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) out.push_back(colour(x, y).y);
+  }
+  for (int plane = 0; plane < 2; ++plane) {
+    for (int y = 0; y < height; y += 2) {
+      for (int x = 0; x < width; x += 2) out.push_back(plane == 0 ? colour(x, y).u : colour(x, y).v);
+    }
+  }
+  return out;
+}
+
+Bytes BottomUpRgbQuadrants(int width, int height) {
+  const Bytes topDown = testing::RgbQuadrants(width, height);
+  Bytes out;
+  const std::size_t row = static_cast<std::size_t>(width) * 3;
+  for (int y = height - 1; y >= 0; --y)
+    out.insert(out.end(), topDown.begin() + y * row, topDown.begin() + (y + 1) * row);
+  return out;
+}
+
+MediaType Yuy2Type(int width, int height) { return testing::VideoType(MEDIASUBTYPE_YUY2, width, height, kFrame); }
+MediaType I420Type(int width, int height) { return testing::VideoType(MEDIASUBTYPE_I420, width, height, kFrame); }
+
+// RGB24 as a camera offers it: bottom-up (a positive height), rows of a multiple of four bytes.
+MediaType Rgb24Type(int width, int height) {
+  const MediaType yuy2 = Yuy2Type(width, height);
+  AM_MEDIA_TYPE mt = yuy2.Get();
+  VIDEOINFOHEADER video = *reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat);
+  video.bmiHeader.biBitCount = 24;
+  video.bmiHeader.biCompression = 0;  // uncompressed RGB
+  video.bmiHeader.biSizeImage = static_cast<DWORD>(width * height * 3);
+  mt.subtype = MEDIASUBTYPE_RGB24;
+  mt.lSampleSize = video.bmiHeader.biSizeImage;
+  mt.pbFormat = reinterpret_cast<BYTE*>(&video);
+  MediaType type;
+  EXPECT_EQ(type.Set(mt), S_OK);
+  return type;
+}
+
+struct FormatCase {
+  const char* name;
+  MediaType (*type)(int width, int height);
+  Bytes (*picture)(int width, int height);
+};
+
+class RendererFormats : public VideoRendererTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// Each format at its own size (converted straight into the frame) and scaled twice up into a
+// destination reaching past the window's top left (only the part inside is drawn): the quadrants
+// where they belong, black beyond the picture.
+TEST_P(RendererFormats, QuadrantsLandWhereTheyBelongAtOwnSizeAndCutByTheWindow) {
+  ConnectSource(GetParam().type(kWidth, kHeight));
+  ASSERT_EQ(renderer->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);
+  HWND child = VideoWindow();
+  ASSERT_EQ(control->Run(), S_OK);
+  const Bytes quadrants = GetParam().picture(kWidth, kHeight);
+  struct Corner {
+    int x, y, quadrant;  // quadrant -1: black
+  };
+  const auto expectCorners = [&](std::initializer_list<Corner> corners, const char* what) {
+    const auto frame = ui::LastPresentedFrame(child);
+    ASSERT_TRUE(frame) << what;
+    for (const Corner& c : corners) {
+      const Rgb seen = PixelAt(*frame, c.x, c.y);
+      const Rgb want = c.quadrant < 0 ? Rgb{0, 0, 0} : testing::kQuadrantColours[c.quadrant];
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(seen[channel], want[channel], 24) << what << ": " << seen << " at " << c.x << "," << c.y;
+      }
+    }
+  };
+
+  ASSERT_EQ(PushFrame(0, quadrants), S_OK);
+  expectCorners({{1, 1, 0}, {kWidth - 2, 1, 1}, {1, kHeight - 2, 2}, {kWidth - 2, kHeight - 2, 3}}, "own size");
+
+  // 128x96 at (-32, -24) in a 100x60 window: the quadrants meet at (32, 24), the picture ends at x 96.
+  ASSERT_EQ(renderer->SetWindowPosition(0, 0, 100, 60), S_OK);
+  ASSERT_EQ(renderer->SetDestinationPosition(-32, -24, 2 * kWidth, 2 * kHeight), S_OK);
+  ASSERT_EQ(PushFrame(1, quadrants), S_OK);
+  expectCorners({{1, 1, 0},
+                 {28, 20, 0},
+                 {36, 1, 1},
+                 {92, 20, 1},
+                 {1, 28, 2},
+                 {28, 58, 2},
+                 {36, 28, 3},
+                 {92, 58, 3},
+                 {97, 1, -1},
+                 {99, 59, -1}},
+                "scaled and cut");
+  EXPECT_EQ(Drawn(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RendererFormats,
+                         ::testing::Values(FormatCase{"Yuy2", Yuy2Type, Yuy2Quadrants},
+                                           FormatCase{"I420", I420Type, I420Quadrants},
+                                           FormatCase{"Rgb24", Rgb24Type, BottomUpRgbQuadrants}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing draws for the headless view, so nothing is composed for it; the counts are as ever.
+TEST_F(VideoRendererTest, ForAViewThatNeverDrawsFramesAreCountedButNoneIsComposed) {
+  ui::SetViewForTesting(std::make_unique<ui::HeadlessView>());
+  ConnectYuy2();
+  ASSERT_EQ(renderer->put_Owner(reinterpret_cast<OAHWND>(owner)), S_OK);
+  ASSERT_EQ(control->Run(), S_OK);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(PushFrame(i), S_OK);
+  ASSERT_EQ(source->Push(RedYuy2(), -kAhead, -kAhead + kFrame), S_OK);  // long past: late
+  ASSERT_EQ(PushFrame(5, Bytes(100, 0x10)), S_OK);                      // no whole picture
+  EXPECT_EQ(ui::LastPresentedFrame(VideoWindow()), nullptr);
+  EXPECT_EQ(Drawn(), 3);
+  EXPECT_EQ(Dropped(), 2) << "the late one and the short one";
+  int rate = 0;
+  ASSERT_EQ(renderer->get_AvgFrameRate(&rate), S_OK);
+  EXPECT_GT(rate, 0);
 }
 
 TEST_F(VideoRendererTest, CountsDrawnLateAndUnconvertibleFramesAndMeasuresTheRate) {
@@ -348,7 +484,7 @@ TEST_F(VideoRendererTest, IntelligentConnectBringsInTheColourConverterForMjpg) {
   ASSERT_EQ(source->Push(jpeg, kAhead, kAhead + kFrame), S_OK);
   const auto frame = ui::LastPresentedFrame(VideoWindow());
   ASSERT_TRUE(frame);
-  const Rgb centre = testing::RgbAt(frame->rgb, kWidth, kWidth / 2, kHeight / 2);
+  const Rgb centre = PixelAt(*frame, kWidth / 2, kHeight / 2);
   EXPECT_TRUE(centre.g > 185 && centre.r < 20 && centre.b < 20) << centre;
 }
 

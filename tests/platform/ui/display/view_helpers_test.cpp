@@ -117,8 +117,8 @@ Frame MakeFrame(int width, int height) {
   frame.width = width;
   frame.height = height;
   for (int i = 0; i < width * height; ++i) {
-    frame.rgb.insert(frame.rgb.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i + 100),
-                                       static_cast<std::uint8_t>(i + 200)});
+    frame.pixels.push_back(FramePixel(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i + 100),
+                                      static_cast<std::uint8_t>(i + 200)));
   }
   return frame;
 }
@@ -126,9 +126,9 @@ Frame MakeFrame(int width, int height) {
 TEST(FrameScaler, NearestNeighbourUpAndDown) {
   const Frame twoByTwo = MakeFrame(2, 2);
   const auto up = ScaleNearest(twoByTwo, 4, 4);
-  ASSERT_EQ(up.size(), 4u * 4u * 3u);
-  auto pixel = [&](const std::vector<std::uint8_t>& image, int width, int x, int y) {
-    return image[static_cast<size_t>((y * width + x) * 3)];
+  ASSERT_EQ(up.size(), 4u * 4u);
+  auto pixel = [&](const std::vector<std::uint32_t>& image, int width, int x, int y) {
+    return RedOf(image[static_cast<size_t>(y * width + x)]);
   };
   // Source pixel index (its red byte) at each target position.
   EXPECT_EQ(pixel(up, 4, 0, 0), 0);
@@ -136,17 +136,17 @@ TEST(FrameScaler, NearestNeighbourUpAndDown) {
   EXPECT_EQ(pixel(up, 4, 2, 0), 1);
   EXPECT_EQ(pixel(up, 4, 3, 3), 3);
   EXPECT_EQ(pixel(up, 4, 0, 2), 2);
-  EXPECT_EQ(up[(3 * 4 + 3) * 3 + 2], 203);
+  EXPECT_EQ(BlueOf(up[3 * 4 + 3]), 203);
 
   const auto down = ScaleNearest(MakeFrame(4, 4), 2, 1);
-  ASSERT_EQ(down.size(), 2u * 3u);
-  EXPECT_EQ(down[0], 0);
-  EXPECT_EQ(down[3], 2);
+  ASSERT_EQ(down.size(), 2u);
+  EXPECT_EQ(RedOf(down[0]), 0);
+  EXPECT_EQ(RedOf(down[1]), 2);
 }
 
 TEST(FrameScaler, MalformedFramesAndEmptyTargetsDrawNothing) {
   Frame shortBuffer = MakeFrame(4, 4);
-  shortBuffer.rgb.resize(4 * 4 * 3 - 1);  // one byte short: must not be read past its end
+  shortBuffer.pixels.resize(4 * 4 - 1);  // one pixel short: must not be read past its end
   Frame negative = MakeFrame(2, 2);
   negative.width = -2;
   const Frame empty{};

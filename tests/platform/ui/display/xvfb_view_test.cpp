@@ -132,7 +132,7 @@ std::shared_ptr<const Frame> SolidFrame(std::uint8_t r, std::uint8_t g, std::uin
   auto frame = std::make_shared<Frame>();
   frame->width = 16;
   frame->height = 12;
-  for (int i = 0; i < frame->width * frame->height; ++i) frame->rgb.insert(frame->rgb.end(), {r, g, b});
+  frame->pixels.assign(static_cast<std::size_t>(frame->width) * frame->height, FramePixel(r, g, b));
   return frame;
 }
 
@@ -552,8 +552,7 @@ TEST_F(FltkViewOnX, AFrameOfThePicturesOwnSizeIsDrawnPixelForPixel) {
     for (int x = 0; x < frame->width; ++x) {
       const bool border = x == 0 || y == 0 || x == frame->width - 1 || y == frame->height - 1;
       const std::uint8_t* c = colours[(y >= frame->height / 2) * 2 + (x >= frame->width / 2)];
-      const std::uint8_t white[3] = {0xFF, 0xFF, 0xFF};
-      frame->rgb.insert(frame->rgb.end(), border ? white : c, (border ? white : c) + 3);
+      frame->pixels.push_back(border ? FramePixel(0xFF, 0xFF, 0xFF) : FramePixel(c[0], c[1], c[2]));
     }
   }
   PresentFrame(video_, frame);
