@@ -197,7 +197,8 @@ std::vector<std::filesystem::path> Candidates(std::u16string_view name) {
   if (!HasSeparator(name)) {
     std::string file = WideToUtf8(name);
     std::error_code error;
-    return {settings::ExecutableDirectory() / file, std::filesystem::current_path(error) / file};
+    return {settings::ExecutableDirectory() / file, InstalledModuleDirectory() / file,
+            std::filesystem::current_path(error) / file};
   }
   if (auto device = DevicePathToHost(name)) return {*device};
   std::error_code error;
@@ -230,6 +231,10 @@ const std::vector<std::u16string>& BuiltInModuleNames() {
       u"inet.dll",       u"sockets.dll",  u"iphelper.dll",   u"videodec.dll",  u"screendec.dll",
       u"audiodec.dll",   u"colorman.dll", u"rledec.dll"};
   return names;
+}
+
+std::filesystem::path InstalledModuleDirectory() {
+  return (settings::ExecutableDirectory() / OMBRIX_INSTALLED_MODULE_DIR).lexically_normal();
 }
 
 namespace testing {

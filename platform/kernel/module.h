@@ -2,13 +2,15 @@
 //
 // The platform's own libraries ("mediagraph.dll", "surface.dll"... compared case-insensitively) are
 // built-in modules: they load without a file. Any other name loads a shared object: a bare name
-// from the executable's folder, then from the current directory; an absolute device path
-// ("\hard disk\CameraGrabber.dll") from the device root folder (OMBRIX_DEVICE_ROOT), components
-// case-sensitive, "/" and "\" both separators, ".." refused. Loading a module again returns the
-// same handle and adds a reference; FreeLibrary drops one and unloads at zero. Thread-safe.
+// from the executable's folder, then from the installed module folder (InstalledModuleDirectory),
+// then from the current directory; an absolute device path ("\hard disk\CameraGrabber.dll") from
+// the device root folder (OMBRIX_DEVICE_ROOT), components case-sensitive, "/" and "\" both
+// separators, ".." refused. Loading a module again returns the same handle and adds a reference;
+// FreeLibrary drops one and unloads at zero. Thread-safe.
 // Lock order: platform/LOCKING.md ("module table").
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,10 @@ namespace ombrix::kernel {
 
 // The names of the platform's built-in modules, in their canonical spelling.
 const std::vector<std::u16string>& BuiltInModuleNames();
+
+// Where an installed program's loadable modules are: the build's module folder relative to the
+// executable's ("../lib/ombrix" for an install into bin/ and lib/), so an installed tree can move.
+std::filesystem::path InstalledModuleDirectory();
 
 }  // namespace ombrix::kernel
 

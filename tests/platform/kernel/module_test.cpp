@@ -107,6 +107,23 @@ TEST(SharedObjectModule, BareNameFallsBackToTheCurrentDirectory) {
   FreeLibrary(module);
 }
 
+// An installed program keeps its modules in a lib folder beside its bin folder.
+TEST(SharedObjectModule, BareNameFallsBackToTheInstalledModuleFolder) {
+  const std::filesystem::path folder = ombrix::kernel::InstalledModuleDirectory();
+  ASSERT_NE(folder, ombrix::settings::ExecutableDirectory());
+  const bool created = std::filesystem::create_directories(folder);
+  const std::filesystem::path installed = folder / "InstalledModule.dll";
+  std::filesystem::copy_file(TestModulePath(), installed, std::filesystem::copy_options::overwrite_existing);
+  TempFolder cwd;
+  CurrentDirGuard inCwd(cwd.path());
+  HMODULE module = LoadLibraryW(u"InstalledModule.dll");
+  std::filesystem::remove(installed);
+  if (created) std::filesystem::remove(folder);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(CallAnswer(module), 42);
+  FreeLibrary(module);
+}
+
 TEST(SharedObjectModule, DevicePathMapsOntoTheDeviceRoot) {
   TempFolder root;
   std::filesystem::create_directories(root.path() / "hard disk");
