@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/fltk/class_colour.h"
@@ -113,10 +114,13 @@ void TopWindow::SyncTitle(const std::string& title) {
 }
 
 void TopWindow::SyncGeometry(const WindowSnapshot& state) {
-  // Only the size follows the core: the window manager owns the position.
-  const int width = state.width > 0 ? state.width : 1;
+  // Only the size follows the core: the window manager owns the position. A fixed dialog may be
+  // wider on the screen than in the core, so its title shows whole.
+  int width = state.width > 0 ? state.width : 1;
   const int height = state.height > 0 ? state.height : 1;
   coreFrame_ = FrameState{width, height, (state.style & WS_MAXIMIZE) != 0};
+  const TopLevelKind kind = KindOfTopLevel(state, GetWindow(hwnd_, GW_OWNER));
+  if (kind == TopLevelKind::Dialog && !IsResizable(kind, state.style)) width = std::max(width, TitleRoomWidth(label()));
   if (w() == width && h() == height) return;
   sizingFromCore_ = true;
   size(width, height);

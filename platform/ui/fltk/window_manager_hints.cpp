@@ -1,6 +1,7 @@
 #include "platform/ui/fltk/window_manager_hints.h"
 
 #include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -75,6 +76,13 @@ TopLevelKind KindOfTopLevel(const WindowSnapshot& state, HWND owner) {
 
 bool IsResizable(TopLevelKind kind, DWORD style) {
   return kind == TopLevelKind::Normal || (style & WS_THICKFRAME) != 0;
+}
+
+int TitleRoomWidth(const char* title) {
+  constexpr int kTitleButtonsReserve = 100;  // icon, three buttons and the frame's margins
+  if (title == nullptr || *title == '\0') return 0;
+  fl_font(FL_HELVETICA_BOLD, 12);
+  return static_cast<int>(fl_width(title)) + kTitleButtonsReserve;
 }
 
 Extent MinimumClient(int width, int height) {

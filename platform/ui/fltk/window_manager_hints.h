@@ -32,6 +32,12 @@ struct Extent {
 constexpr Extent kMinimumResizableClient{320, 240};
 Extent MinimumClient(int width, int height);
 
+// The width a fixed-size dialog's X window needs so the window manager's title bar shows its whole
+// title beside its icon and buttons (which some window managers draw whatever the frame hints
+// say): the title in a bold face of the usual title size plus a reserve for them. The dialog's
+// content keeps the template's size at the window's left; the rest is dialog background.
+int TitleRoomWidth(const char* title);
+
 // Whether the window manager shows the window maximised (_NET_WM_STATE maximised both ways).
 // Shown windows; false otherwise.
 bool IsMaximized(Fl_Window& window);

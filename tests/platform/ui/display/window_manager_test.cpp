@@ -429,6 +429,14 @@ TEST_F(FltkViewUnderWindowManager, EveryDialogTemplateIsADialogOfItsOwner) {
     const Geometry box = GeometryOf(x);
     const Geometry owner = GeometryOf(mainX_);
     EXPECT_NEAR(box.centreX(), owner.centreX(), 30);
+    // The core keeps the template's size; on the screen a narrow dialog is widened for its title
+    // (the window manager draws its buttons beside it), never narrowed.
+    RECT core{};
+    GetWindowRect(dialog, &core);
+    EXPECT_GE(box.w, core.right - core.left);
+    if (id == IDD_CAPTURE_PARAMETERS) {
+      EXPECT_GT(box.w, core.right - core.left) << "room for \"CaptureParameters\"";
+    }
     DestroyWindow(dialog);
     Pump(50);
   }
