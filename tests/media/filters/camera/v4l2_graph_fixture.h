@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/base/event_codes.h"
@@ -62,6 +63,7 @@ class V4l2GraphTest : public ::testing::Test {
   static constexpr char kFirstNode[] = "/dev/video0";
   static constexpr auto kFrameWait = std::chrono::milliseconds(1000);
   static constexpr int kMostFrames = 30;
+  static constexpr auto kProduceDeadline = std::chrono::seconds(10);
 
   // Makes the rig of these cameras, loads the one at `node` and puts it in a graph beside the
   // three sinks (nothing connected yet).
@@ -103,12 +105,20 @@ class V4l2GraphTest : public ::testing::Test {
   // One frame time of the camera; true when the camera made the frame (not one it drops).
   bool ProduceFrame() { return rig_->Fakes().ProduceFrames(node_, 1) == 1; }
   // Produces frames one at a time, each given time to arrive, until `sink` has `count`. A frame
-  // captured before the graph ran is not sent, so the first may not arrive.
+  // captured before the graph ran is not sent, so the first may not arrive. A frame time that
+  // finds no buffer queued (the stream thread has not handed one back yet, as after a resume on a
+  // slow machine) is no attempt: the next comes a moment later, within kProduceDeadline.
   bool ProduceUntil(FrameSink* sink, std::size_t count) {
-    for (int made = 0; sink->Count() < count; ++made) {
-      if (made == kMostFrames) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kProduceDeadline;
+    for (int made = 0; sink->Count() < count;) {
+      if (made == kMostFrames || std::chrono::steady_clock::now() > deadline) return false;
       const std::size_t before = sink->Count();
-      if (ProduceFrame()) sink->WaitForCount(before + 1, kFrameWait);
+      if (ProduceFrame()) {
+        ++made;
+        sink->WaitForCount(before + 1, kFrameWait);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     }
     return true;
   }
