@@ -10,18 +10,7 @@ set -euo pipefail
 BIN=$1
 SHOTS=${2:-$PWD}
 . "$(dirname "$0")/e2e_lib.sh"
-command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 0; }
-
-WM_PID=""
-stop_wm() { if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi; }
-trap 'stop_wm; cleanup' EXIT
-openbox --startup "touch $WORK/wm-ready" >/dev/null 2>&1 &
-WM_PID=$!
-deadline=$((SECONDS + 10))
-until [ -e "$WORK/wm-ready" ]; do
-  [ $SECONDS -lt $deadline ] || fail "openbox did not start"
-  sleep 0.05
-done
+start_window_manager
 
 # framed_window TITLE : prints the X window with exactly this title once the window manager has
 # framed it. Fails after 10 s.

@@ -76,3 +76,21 @@ wait_closed() {
     sleep 0.1
   done
 }
+
+# start_window_manager : runs openbox on the test's display until the script ends, once it is
+# ready to frame windows; without openbox the test is skipped.
+start_window_manager() {
+  command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 0; }
+  WM_PID=""
+  trap 'stop_window_manager; cleanup' EXIT
+  openbox --startup "touch $WORK/wm-ready" >/dev/null 2>&1 &
+  WM_PID=$!
+  local deadline=$((SECONDS + 10))
+  until [ -e "$WORK/wm-ready" ]; do
+    [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+    sleep 0.05
+  done
+}
+stop_window_manager() {
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
+}

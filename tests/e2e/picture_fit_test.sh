@@ -12,18 +12,7 @@ BIN=$1
 STRIPES=$2
 SHOTS=${3:-$PWD}
 . "$(dirname "$0")/e2e_lib.sh"
-command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 0; }
-
-WM_PID=""
-stop_wm() { if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi; }
-trap 'stop_wm; cleanup' EXIT
-openbox --startup "touch $WORK/wm-ready" >/dev/null 2>&1 &
-WM_PID=$!
-deadline=$((SECONDS + 10))
-until [ -e "$WORK/wm-ready" ]; do
-  [ $SECONDS -lt $deadline ] || fail "openbox did not start"
-  sleep 0.05
-done
+start_window_manager
 
 # geometry ID : "x y width height" of the client area on the screen.
 geometry() {
